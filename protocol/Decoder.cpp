@@ -1,0 +1,287 @@
+#include "protocol/Decoder.h"
+
+#include <fmt/format.h>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "protocol/ParamArray.h"
+#include "protocol/ParamObject.h"
+
+namespace protocol {
+
+bool IsValidUtf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* end = s + text.size();
+  while (s < end) {
+    std::uint8_t c = *s;
+    if (c < 0x80) {
+      ++s;
+      continue;
+    }
+    int extra;
+    std::uint32_t cp;
+    if ((c & 0xe0) == 0xc0) {
+      extra = 1;
+      cp = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+      extra = 2;
+      cp = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (end - s <= extra) return false;
+    for (int i = 1; i <= extra; ++i) {
+      if ((s[i] & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (s[i] & 0x3f);
+    }
+    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    s += extra + 1;
+  }
+  return true;
+}
+
+bool Decoder::Fail(std::string_view what) {
+  error_ = fmt::format("at byte {}: {}", p_ - begin_, what);
+  return false;
+}
+
+bool Decoder::Need(std::size_t bytes) {
+  if (static_cast<std::size_t>(end_ - p_) < bytes) return Fail("truncated value");
+  return true;
+}
+
+std::uint64_t Decoder::ReadBig(int bytes) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i)
+    v = (v << 8) | p_[i];
+  p_ += bytes;
+  return v;
+}
+
+bool Decoder::DecodeObject(std::string_view bytes, ParamObject& out) {
+  begin_ = p_ = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  end_ = p_ + bytes.size();
+  error_.clear();
+  out.Clear();
+  if (bytes.size() > limits_.maxFrameBytes) {
+    return Fail(fmt::format("{} bytes exceed the frame limit of {}", bytes.size(), limits_.maxFrameBytes));
+  }
+  std::uint32_t count = 0;
+  if (!ReadMapHeader(count)) return false;
+  if (!ReadMapBody(count, out, 1)) return false;
+  if (p_ != end_) return Fail(fmt::format("{} trailing bytes after the message", end_ - p_));
+  return true;
+}
+
+bool Decoder::ReadMapHeader(std::uint32_t& count) {
+  if (!Need(1)) return false;
+  const std::uint8_t b = *p_;
+  if ((b & 0xf0) == 0x80) {
+    ++p_;
+    count = b & 0x0f;
+    return true;
+  }
+  if (b == 0xde || b == 0xdf) {
+    const int width = b == 0xde ? 2 : 4;
+    if (!Need(1 + width)) return false;
+    ++p_;
+    count = static_cast<std::uint32_t>(ReadBig(width));
+    return true;
+  }
+  return Fail("expected an object (msgpack map)");
+}
+
+bool Decoder::ReadString(std::uint32_t length, std::uint32_t limit, std::string& out) {
+  if (length > limit) return Fail(fmt::format("string of {} bytes exceeds the limit of {}", length, limit));
+  if (!Need(length)) return false;
+  std::string_view text(reinterpret_cast<const char*>(p_), length);
+  if (!IsValidUtf8(text)) return Fail("string is not valid UTF-8");
+  out.assign(text);
+  p_ += length;
+  return true;
+}
+
+bool Decoder::ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t depth) {
+  if (depth > limits_.maxDepth) return Fail(fmt::format("nesting deeper than {}", limits_.maxDepth));
+  if (count > limits_.maxObjectSize) {
+    return Fail(fmt::format("object of {} keys exceeds the limit of {}", count, limits_.maxObjectSize));
+  }
+  // Each entry needs at least two bytes, so a count the remaining input cannot hold is refused before the
+  // reservation below trusts it.
+  if (count > static_cast<std::size_t>(end_ - p_) / 2) return Fail("object count larger than its bytes");
+  out.Reserve(count);
+  std::string key;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!Need(1)) return false;
+    const std::uint8_t b = *p_;
+    std::uint32_t length;
+    if ((b & 0xe0) == 0xa0) {
+      ++p_;
+      length = b & 0x1f;
+    } else if (b == 0xd9 || b == 0xda || b == 0xdb) {
+      const int width = b == 0xd9 ? 1 : b == 0xda ? 2 : 4;
+      if (!Need(1 + width)) return false;
+      ++p_;
+      length = static_cast<std::uint32_t>(ReadBig(width));
+    } else {
+      return Fail("object key is not a string");
+    }
+    if (!ReadString(length, limits_.maxKeyBytes, key)) return false;
+    if (out.ContainsKey(key)) return Fail(fmt::format("duplicate key \"{}\"", key));
+    ParamValue value;
+    if (!ReadValue(value, depth)) return false;
+    out.Put(key, std::move(value));
+  }
+  return true;
+}
+
+bool Decoder::ReadArrayBody(std::uint32_t count, ParamArray& out, std::uint32_t depth) {
+  if (depth > limits_.maxDepth) return Fail(fmt::format("nesting deeper than {}", limits_.maxDepth));
+  if (count > limits_.maxArrayLength) {
+    return Fail(fmt::format("array of {} elements exceeds the limit of {}", count, limits_.maxArrayLength));
+  }
+  if (count > static_cast<std::size_t>(end_ - p_)) return Fail("array length larger than its bytes");
+  out.Reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ParamValue value;
+    if (!ReadValue(value, depth)) return false;
+    out.Add(std::move(value));
+  }
+  return true;
+}
+
+bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
+  if (!Need(1)) return false;
+  const std::uint8_t b = *p_;
+  auto compactInt = [&](std::int64_t v) {
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+      out = ParamValue::Int(static_cast<std::int32_t>(v));
+    } else {
+      out = ParamValue::Long(v);
+    }
+    return true;
+  };
+  if (b <= 0x7f) {
+    ++p_;
+    return compactInt(b);
+  }
+  if (b >= 0xe0) {
+    ++p_;
+    return compactInt(static_cast<std::int8_t>(b));
+  }
+  if ((b & 0xe0) == 0xa0) {
+    ++p_;
+    std::string s;
+    if (!ReadString(b & 0x1f, limits_.maxStringBytes, s)) return false;
+    out = ParamValue::UtfString(std::move(s));
+    return true;
+  }
+  if ((b & 0xf0) == 0x80 || b == 0xde || b == 0xdf) {
+    std::uint32_t count = 0;
+    if (!ReadMapHeader(count)) return false;
+    auto object = std::make_shared<ParamObject>();
+    if (!ReadMapBody(count, *object, depth + 1)) return false;
+    out = ParamValue::Object(std::move(object));
+    return true;
+  }
+  if ((b & 0xf0) == 0x90 || b == 0xdc || b == 0xdd) {
+    std::uint32_t count;
+    if ((b & 0xf0) == 0x90) {
+      ++p_;
+      count = b & 0x0f;
+    } else {
+      const int width = b == 0xdc ? 2 : 4;
+      if (!Need(1 + width)) return false;
+      ++p_;
+      count = static_cast<std::uint32_t>(ReadBig(width));
+    }
+    auto array = std::make_shared<ParamArray>();
+    if (!ReadArrayBody(count, *array, depth + 1)) return false;
+    out = ParamValue::Array(std::move(array));
+    return true;
+  }
+  // Fixed-size types: the byte after the tag starts the payload.
+  auto payload = [&](int bytes) {
+    if (!Need(1 + static_cast<std::size_t>(bytes))) return false;
+    ++p_;
+    return true;
+  };
+  switch (b) {
+    case 0xc0:
+      ++p_;
+      out = ParamValue::Null();
+      return true;
+    case 0xc2:
+      ++p_;
+      out = ParamValue::Bool(false);
+      return true;
+    case 0xc3:
+      ++p_;
+      out = ParamValue::Bool(true);
+      return true;
+    case 0xcc:
+      if (!payload(1)) return false;
+      return compactInt(static_cast<std::int64_t>(ReadBig(1)));
+    case 0xcd:
+      if (!payload(2)) return false;
+      return compactInt(static_cast<std::int64_t>(ReadBig(2)));
+    case 0xce:
+      if (!payload(4)) return false;
+      return compactInt(static_cast<std::int64_t>(ReadBig(4)));
+    case 0xcf: {
+      if (!payload(8)) return false;
+      const std::uint64_t v = ReadBig(8);
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return Fail("unsigned integer above the long range");
+      }
+      out = ParamValue::Long(static_cast<std::int64_t>(v));
+      return true;
+    }
+    case 0xd0:
+      if (!payload(1)) return false;
+      return compactInt(static_cast<std::int8_t>(ReadBig(1)));
+    case 0xd1:
+      if (!payload(2)) return false;
+      return compactInt(static_cast<std::int16_t>(ReadBig(2)));
+    case 0xd2:
+      if (!payload(4)) return false;
+      out = ParamValue::Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadBig(4))));
+      return true;
+    case 0xd3:
+      if (!payload(8)) return false;
+      out = ParamValue::Long(static_cast<std::int64_t>(ReadBig(8)));
+      return true;
+    case 0xca:
+      if (!payload(4)) return false;
+      out = ParamValue::Double(std::bit_cast<float>(static_cast<std::uint32_t>(ReadBig(4))));
+      return true;
+    case 0xcb:
+      if (!payload(8)) return false;
+      out = ParamValue::Double(std::bit_cast<double>(ReadBig(8)));
+      return true;
+    case 0xd9:
+    case 0xda:
+    case 0xdb: {
+      const int width = b == 0xd9 ? 1 : b == 0xda ? 2 : 4;
+      if (!payload(width)) return false;
+      std::string s;
+      if (!ReadString(static_cast<std::uint32_t>(ReadBig(width)), limits_.maxStringBytes, s)) return false;
+      out = ParamValue::UtfString(std::move(s));
+      return true;
+    }
+    case 0xc4:
+    case 0xc5:
+    case 0xc6:
+      return Fail("binary values are not part of the protocol");
+    default:
+      return Fail(fmt::format("unsupported msgpack type 0x{:02x}", b));
+  }
+}
+
+}  // namespace protocol

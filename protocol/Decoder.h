@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "protocol/Limits.h"
+#include "protocol/fwd.h"
+
+namespace protocol {
+
+// Reads one MessagePack map into a ParamObject in a single pass over the bytes. The integer type comes from
+// the encoding byte, not the value: 0xd2 is an int and 0xd3 a long whatever the number. Compact integer
+// encodings (fixint, int8/16, uint8/16/32) written by other implementations are read as int when the value
+// fits 32 bits and as long otherwise; float32 is read as double.
+//
+// Refused: trailing bytes, non-string keys, duplicate keys, invalid UTF-8, bin and ext values, and anything
+// beyond the limits, which are checked before anything is allocated for the value.
+class Decoder {
+ public:
+  explicit Decoder(const Limits& limits = Limits{}) : limits_(limits) {}
+
+  // Fills out (cleared first). On failure Error() holds the reason and the byte offset.
+  bool DecodeObject(std::string_view bytes, ParamObject& out);
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool ReadValue(ParamValue& out, std::uint32_t depth);
+  bool ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t depth);
+  bool ReadArrayBody(std::uint32_t count, ParamArray& out, std::uint32_t depth);
+  bool ReadString(std::uint32_t length, std::uint32_t limit, std::string& out);
+  bool ReadMapHeader(std::uint32_t& count);
+  bool Need(std::size_t bytes);
+  std::uint64_t ReadBig(int bytes);
+  bool Fail(std::string_view what);
+
+  Limits limits_;
+  const std::uint8_t* begin_ = nullptr;
+  const std::uint8_t* p_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::string error_;
+};
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace protocol

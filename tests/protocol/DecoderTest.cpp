@@ -1,0 +1,179 @@
+#include "protocol/Decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "protocol/Encoder.h"
+#include "protocol/Frame.h"
+#include "protocol/ParamArray.h"
+#include "protocol/ParamObject.h"
+
+namespace protocol {
+namespace {
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes)
+    s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::string Encode(const ParamObject& o, const Limits& limits = {}) {
+  Encoder enc(limits);
+  std::string out;
+  EXPECT_TRUE(enc.EncodeObject(o, out)) << enc.Error();
+  return out;
+}
+
+TEST(DecoderTest, RoundTripKeepsEveryTypeAndOrder) {
+  auto cards = ParamArray::Create();
+  cards->AddUtfString("Spades King");
+  cards->AddInt(3);
+  cards->AddParamArray(ParamArray::Create());
+  auto seat = ParamObject::Create();
+  seat->PutLong("chips", 9'007'199'254'740'993LL);  // not representable as a double
+  ParamObject o;
+  o.PutUtfString("game-state", "DistributeCards");
+  o.PutInt("slot", 0);
+  o.PutLong("boot", 0);
+  o.PutDouble("amount", 100.0);
+  o.PutDouble("lastBet", -0.25);
+  o.PutBool("isBlind", true);
+  o.PutNull("dealer");
+  o.PutParamObject("seat", seat);
+  o.PutParamArray("cards", cards);
+
+  ParamObject back;
+  Decoder dec;
+  ASSERT_TRUE(dec.DecodeObject(Encode(o), back)) << dec.Error();
+  EXPECT_EQ(back, o);
+  EXPECT_EQ(back.Keys(), o.Keys());
+  EXPECT_EQ(back.TypeOf("slot"), ValueType::kInt);
+  EXPECT_EQ(back.TypeOf("boot"), ValueType::kLong);
+  EXPECT_EQ(back.TypeOf("amount"), ValueType::kDouble);
+}
+
+// The width is what makes a type survive: small numbers must not shrink to fixints.
+TEST(DecoderTest, EncodesFixedWidths) {
+  struct Case {
+    const char* name;
+    ParamValue value;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"int 1", ParamValue::Int(1), Bytes({0xd2, 0, 0, 0, 1})},
+      {"long 1", ParamValue::Long(1), Bytes({0xd3, 0, 0, 0, 0, 0, 0, 0, 1})},
+      {"whole double", ParamValue::Double(2.0), Bytes({0xcb, 0x40, 0, 0, 0, 0, 0, 0, 0})},
+      {"bool", ParamValue::Bool(true), Bytes({0xc3})},
+      {"null", ParamValue::Null(), Bytes({0xc0})},
+      {"string", ParamValue::UtfString("ab"), Bytes({0xa2, 'a', 'b'})},
+  };
+  for (const Case& c : cases) {
+    ParamObject o;
+    o.Put("k", c.value);
+    EXPECT_EQ(Encode(o), Bytes({0x81, 0xa1, 'k'}) + c.bytes) << c.name;
+  }
+}
+
+TEST(DecoderTest, ReadsCompactIntegersByRange) {
+  struct Case {
+    std::string value;
+    ValueType type;
+    std::int64_t number;
+  };
+  const Case cases[] = {
+      {Bytes({0x05}), ValueType::kInt, 5},
+      {Bytes({0xff}), ValueType::kInt, -1},
+      {Bytes({0xcd, 0x01, 0x00}), ValueType::kInt, 256},
+      {Bytes({0xce, 0xff, 0xff, 0xff, 0xff}), ValueType::kLong, 4294967295LL},
+      {Bytes({0xd2, 0x00, 0x00, 0x00, 0x05}), ValueType::kInt, 5},
+      {Bytes({0xd3, 0, 0, 0, 0, 0, 0, 0, 5}), ValueType::kLong, 5},
+  };
+  for (const Case& c : cases) {
+    ParamObject out;
+    Decoder dec;
+    ASSERT_TRUE(dec.DecodeObject(Bytes({0x81, 0xa1, 'v'}) + c.value, out)) << dec.Error();
+    EXPECT_EQ(out.TypeOf("v"), c.type);
+    const std::int64_t got = c.type == ValueType::kInt ? out.GetInt("v") : out.GetLong("v");
+    EXPECT_EQ(got, c.number);
+  }
+}
+
+TEST(DecoderTest, RefusesMalformedInputWithAReason) {
+  Limits small;
+  small.maxStringBytes = 4;
+  small.maxArrayLength = 2;
+  small.maxObjectSize = 2;
+  small.maxDepth = 2;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", "", "truncated"},
+      {"not a map", Bytes({0x91, 0xc0}), "expected an object"},
+      {"truncated int", Bytes({0x81, 0xa1, 'k', 0xd2, 0, 0}), "truncated"},
+      {"truncated string", Bytes({0x81, 0xa1, 'k', 0xa3, 'a'}), "truncated"},
+      {"trailing bytes", Bytes({0x80, 0xc0}), "trailing"},
+      {"integer key", Bytes({0x81, 0x01, 0xc0}), "key is not a string"},
+      {"duplicate key", Bytes({0x82, 0xa1, 'k', 0xc0, 0xa1, 'k', 0xc0}), "duplicate key"},
+      {"bad utf8", Bytes({0x81, 0xa1, 'k', 0xa2, 0xc3, 0x28}), "UTF-8"},
+      {"surrogate", Bytes({0x81, 0xa1, 'k', 0xa3, 0xed, 0xa0, 0x80}), "UTF-8"},
+      {"binary", Bytes({0x81, 0xa1, 'k', 0xc4, 0x01, 0x00}), "binary"},
+      {"ext", Bytes({0x81, 0xa1, 'k', 0xd4, 0x01, 0x00}), "unsupported"},
+      {"long string", Bytes({0x81, 0xa1, 'k', 0xa5, 'a', 'b', 'c', 'd', 'e'}), "exceeds the limit of 4"},
+      {"long array", Bytes({0x81, 0xa1, 'k', 0x93, 0xc0, 0xc0, 0xc0}), "array of 3"},
+      {"many keys", Bytes({0x83, 0xa1, 'a', 0xc0, 0xa1, 'b', 0xc0, 0xa1, 'c', 0xc0}), "object of 3"},
+      {"deep", Bytes({0x81, 0xa1, 'k', 0x81, 0xa1, 'k', 0x81, 0xa1, 'k', 0x80}), "nesting"},
+      // A header claiming 2^32-1 elements must be refused before anything is reserved for them.
+      {"huge claimed map", Bytes({0x81, 0xa1, 'k', 0xdf, 0xff, 0xff, 0xff, 0xff}), "exceeds the limit"},
+      {"huge claimed array", Bytes({0x81, 0xa1, 'k', 0xdd, 0xff, 0xff, 0xff, 0xff}), "exceeds the limit"},
+  };
+  for (const Case& c : cases) {
+    ParamObject out;
+    Decoder dec(small);
+    EXPECT_FALSE(dec.DecodeObject(c.bytes, out)) << c.name;
+    EXPECT_NE(dec.Error().find(c.reason), std::string::npos) << c.name << ": " << dec.Error();
+  }
+}
+
+TEST(DecoderTest, EncoderRefusesWhatThePeerWouldRefuse) {
+  Limits small;
+  small.maxDepth = 2;
+  small.maxStringBytes = 3;
+  ParamObject deep;
+  auto a = ParamObject::Create();
+  auto b = ParamObject::Create();
+  a->PutParamObject("b", b);
+  deep.PutParamObject("a", a);
+  Encoder enc(small);
+  std::string out = "keep";
+  EXPECT_FALSE(enc.EncodeObject(deep, out));
+  EXPECT_EQ(out, "keep");
+  ParamObject text;
+  text.PutUtfString("s", "four");
+  EXPECT_FALSE(enc.EncodeObject(text, out));
+  EXPECT_NE(enc.Error().find("string of 4 bytes"), std::string::npos);
+}
+
+TEST(DecoderTest, FrameCarriesBigEndianLength) {
+  ParamObject o;
+  o.PutInt("op", 18);
+  Encoder enc;
+  std::string frame;
+  ASSERT_TRUE(enc.EncodeFrame(o, frame));
+  ASSERT_GE(frame.size(), kFrameHeaderBytes);
+  EXPECT_EQ(ReadFrameLength(reinterpret_cast<const std::uint8_t*>(frame.data())), frame.size() - 4);
+  Limits tiny;
+  tiny.maxFrameBytes = 4;
+  Encoder small(tiny);
+  std::string none;
+  EXPECT_FALSE(small.EncodeFrame(o, none));
+  EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace protocol
