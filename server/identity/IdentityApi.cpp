@@ -1,0 +1,558 @@
+#include "server/identity/IdentityApi.h"
+
+#include <sodium.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "server/identity/Encoding.h"
+#include "server/identity/OutboxSmsGateway.h"
+
+namespace server::identity {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kPhoneProvider = "phone";
+constexpr const char* kFacebookProvider = "facebook.com";
+constexpr const char* kPasswordProvider = "password";
+constexpr const char* kGuestName = "Guest";
+
+std::string Dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Cuts at a code point boundary so that a long name never becomes invalid UTF-8.
+std::string TruncateUtf8(std::string text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
+  text.resize(end);
+  return text;
+}
+
+// "+91 98765 43210" -> "+919876543210"; none unless it is "+" and 8 to 15 digits, spaces and dashes aside.
+std::optional<std::string> NormalisePhoneNumber(const std::string& text) {
+  if (text.size() > 32 || text.empty() || text[0] != '+') return std::nullopt;
+  std::string digits = "+";
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+    } else if (c != ' ' && c != '-') {
+      return std::nullopt;
+    }
+  }
+  if (digits.size() < 9 || digits.size() > 16 || digits[1] == '0') return std::nullopt;
+  return digits;
+}
+
+std::optional<std::string> NormaliseEmail(const std::string& text) {
+  if (text.size() < 3 || text.size() > 254) return std::nullopt;
+  const auto at = text.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 == text.size() ||
+      text.find('@', at + 1) != std::string::npos) {
+    return std::nullopt;
+  }
+  std::string email;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7F) return std::nullopt;
+    email.push_back(u < 0x80 ? static_cast<char>(std::tolower(u)) : c);
+  }
+  return email;
+}
+
+bool CodesEqual(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string CodeHash(const std::string& verificationId, const std::string& code) {
+  return HashForStorage(verificationId + ":" + code);
+}
+
+json UserJson(const UserRecord& user) {
+  json providers = json::array();
+  std::string phoneNumber;
+  for (const auto& provider : user.providers) {
+    providers.push_back(
+        {{"providerId", provider.providerId}, {"uid", provider.uid}, {"displayName", provider.displayName}});
+    if (provider.providerId == kPhoneProvider) phoneNumber = provider.uid;
+  }
+  return {{"userId", user.id},
+          {"displayName", user.displayName},
+          {"isAnonymous", user.providers.empty()},
+          {"phoneNumber", phoneNumber},
+          {"providers", providers}};
+}
+
+}  // namespace
+
+struct IdentityApi::Failure {
+  int status = 400;
+  std::string code;
+  std::string message;
+};
+
+struct IdentityApi::Resolved {
+  ProviderRecord provider;
+  std::string existingUserId;  // set for an e-mail sign-in, whose account must already exist
+};
+
+// A request body: a JSON object with string fields.
+class IdentityApi::Request {
+ public:
+  explicit Request(json value) : value(std::move(value)) {}
+
+  std::optional<std::string> String(const char* key) const {
+    auto it = value.find(key);
+    if (it == value.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  }
+  std::optional<Request> Object(const char* key) const {
+    auto it = value.find(key);
+    if (it == value.end() || !it->is_object()) return std::nullopt;
+    return Request(*it);
+  }
+
+ private:
+  json value;
+};
+
+namespace {
+
+IdentityApi::Response Ok(const json& body) {
+  return {200, Dump(body)};
+}
+
+IdentityApi::Response Fail(int status, const std::string& code, const std::string& message) {
+  return {status, Dump({{"error", {{"code", code}, {"message", message}}}})};
+}
+
+}  // namespace
+
+IdentityApi::IdentityApi(IdentityStore& store, const SigningKeys& keys, const SocialTokenChecker& social,
+                         SmsGateway& sms, PasswordHasher hasher, std::shared_ptr<const Clock> clock,
+                         IdentityLimits limits)
+    : store(store),
+      keys(keys),
+      social(social),
+      sms(sms),
+      hasher(hasher),
+      clock(clock),
+      limits(limits),
+      signer(keys),
+      verifier(keys.Public(), clock) {}
+
+IdentityApi::Response IdentityApi::Handle(std::string_view path, std::string_view body,
+                                          std::string_view authorization) {
+  if (body.size() > kMaxBodyBytes) return Fail(413, "invalid-request", "The request body is too large.");
+  json parsed = body.empty() ? json::object() : json::parse(body, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    return Fail(400, "invalid-request", "The request body is not a JSON object.");
+  }
+  const Request request(std::move(parsed));
+
+  if (path == "/v1/signInAnonymously") return SignInAnonymously();
+  if (path == "/v1/signUpWithEmail") return SignUpWithEmail(request);
+  if (path == "/v1/signInWithCredential") return SignInWithCredential(request);
+  if (path == "/v1/sendVerificationCode") return SendVerificationCode(request);
+  if (path == "/v1/refreshToken") return RefreshToken(request);
+  if (path == "/v1/signOut") return SignOut(request);
+
+  const bool needsUser = path == "/v1/lookup" || path == "/v1/linkWithCredential" || path == "/v1/unlink" ||
+                         path == "/v1/deleteAccount";
+  if (!needsUser) return Fail(404, "not-found", "There is no such operation.");
+  Failure failure;
+  auto userId = BearerUser(authorization, failure);
+  if (!userId) return Fail(failure.status, failure.code, failure.message);
+  if (path == "/v1/lookup") return Lookup(*userId);
+  if (path == "/v1/linkWithCredential") return LinkWithCredential(*userId, request);
+  if (path == "/v1/unlink") return Unlink(*userId, request);
+  return DeleteAccount(*userId);
+}
+
+std::optional<std::string> IdentityApi::BearerUser(std::string_view authorization, Failure& failure) {
+  constexpr std::string_view kScheme = "Bearer ";
+  if (authorization.substr(0, kScheme.size()) != kScheme) {
+    failure = {401, "invalid-token", "This operation needs the signed-in user's ID token."};
+    return std::nullopt;
+  }
+  const auto check = verifier.Verify(authorization.substr(kScheme.size()));
+  if (!check) {
+    spdlog::warn("identity: refused a request: {}", check.error);
+    failure = {401, "invalid-token", "The ID token is not valid: " + check.error + "."};
+    return std::nullopt;
+  }
+  std::lock_guard guard(lock);
+  if (!store.FindUser(check.UserId())) {
+    failure = {404, "user-not-found", "This user no longer exists."};
+    return std::nullopt;
+  }
+  return check.UserId();
+}
+
+std::string IdentityApi::IssueIdToken(const UserRecord& user) {
+  IdTokenClaims claims;
+  claims.userId = user.id;
+  claims.displayName = user.displayName;
+  for (const auto& provider : user.providers)
+    claims.providers.push_back(provider.providerId);
+  claims.issuedAt = clock->NowSeconds();
+  claims.expiresAt = claims.issuedAt + IdTokenClaims::kLifetimeSeconds;
+  return signer.Issue(claims);
+}
+
+IdentityApi::Response IdentityApi::Session(const std::string& userId) {
+  auto user = store.FindUser(userId);
+  if (!user) return Fail(404, "user-not-found", "This user no longer exists.");
+  const std::string refreshToken = RandomToken(32);
+  const std::int64_t now = clock->NowSeconds();
+  if (!store.AddRefreshToken(HashForStorage(refreshToken), userId, now,
+                             now + limits.refreshTokenLifetimeSeconds)) {
+    spdlog::error("identity: cannot store a refresh token: {}", store.LastError());
+    return Fail(500, "internal", "The session could not be stored.");
+  }
+  return Ok({{"idToken", IssueIdToken(*user)},
+             {"refreshToken", refreshToken},
+             {"expiresIn", IdTokenClaims::kLifetimeSeconds},
+             {"user", UserJson(*user)}});
+}
+
+IdentityApi::Response IdentityApi::TokenAndUser(const std::string& userId) {
+  auto user = store.FindUser(userId);
+  if (!user) return Fail(404, "user-not-found", "This user no longer exists.");
+  return Ok({{"idToken", IssueIdToken(*user)},
+             {"expiresIn", IdTokenClaims::kLifetimeSeconds},
+             {"user", UserJson(*user)}});
+}
+
+IdentityApi::Response IdentityApi::SignInAnonymously() {
+  std::lock_guard guard(lock);
+  const std::string id = RandomToken(16);
+  if (!store.CreateUser(id, kGuestName, clock->NowSeconds())) {
+    spdlog::error("identity: cannot create a guest account: {}", store.LastError());
+    return Fail(500, "internal", "The account could not be created.");
+  }
+  spdlog::info("identity: new guest account {}", id);
+  return Session(id);
+}
+
+IdentityApi::Response IdentityApi::SignUpWithEmail(const Request& request) {
+  const auto email = NormaliseEmail(request.String("email").value_or(""));
+  if (!email) return Fail(400, "invalid-email", "The e-mail address is not valid.");
+  const auto password = request.String("password").value_or("");
+  if (password.size() < 8 || password.size() > 128) {
+    return Fail(400, "weak-password", "The password must have 8 to 128 characters.");
+  }
+  auto hash = hasher.Hash(password);
+  if (!hash) return Fail(500, "internal", "The password could not be hashed.");
+  std::lock_guard guard(lock);
+  if (store.FindPassword(*email))
+    return Fail(409, "email-already-in-use", "This e-mail address has an account.");
+  const std::string id = RandomToken(16);
+  const std::string name = TruncateUtf8(email->substr(0, email->find('@')), 64);
+  const bool created = store.Begin() && store.CreateUser(id, name, clock->NowSeconds()) &&
+                       store.AddProvider(id, {kPasswordProvider, *email, name}) &&
+                       store.PutPassword(*email, id, *hash) && store.Commit();
+  if (!created) {
+    spdlog::error("identity: cannot create an e-mail account: {}", store.LastError());
+    store.Rollback();
+    return Fail(500, "internal", "The account could not be created.");
+  }
+  spdlog::info("identity: new e-mail account {}", id);
+  return Session(id);
+}
+
+bool IdentityApi::EnsureEmailAccount(const std::string& email, const std::string& password,
+                                     std::string& error) {
+  const auto response = SignUpWithEmail(Request({{"email", email}, {"password", password}}));
+  if (response.status == 200 || response.body.find("email-already-in-use") != std::string::npos) return true;
+  error = "the e-mail account could not be created: " + response.body;
+  return false;
+}
+
+std::optional<IdentityApi::Resolved> IdentityApi::ResolvePhone(const std::string& verificationId,
+                                                               const std::string& code, Failure& failure) {
+  auto record = store.FindPhoneVerification(verificationId);
+  if (!record) {
+    failure = {400, "invalid-verification-id", "The verification id is not known."};
+    return std::nullopt;
+  }
+  const std::int64_t now = clock->NowSeconds();
+  if (now >= record->expiresAt) {
+    failure = {400, "code-expired", "The SMS code has expired; ask for a new one."};
+    return std::nullopt;
+  }
+  if (record->attempts >= limits.maxCodeAttempts) {
+    failure = {429, "too-many-attempts", "Too many wrong codes; ask for a new one."};
+    return std::nullopt;
+  }
+  if (!CodesEqual(record->codeHash, CodeHash(verificationId, code))) {
+    store.UpdatePhoneVerification(verificationId, record->attempts + 1, record->used, record->expiresAt);
+    failure = {400, "invalid-verification-code", "The SMS code is wrong."};
+    return std::nullopt;
+  }
+  if (!record->used) {
+    // From now on the pair proves the number for a short while; see IdentityLimits.
+    store.UpdatePhoneVerification(verificationId, record->attempts, true,
+                                  now + limits.verifiedPhoneCredentialSeconds);
+  }
+  Resolved resolved;
+  resolved.provider = {kPhoneProvider, record->phoneNumber, record->phoneNumber};
+  return resolved;
+}
+
+std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::string& email,
+                                                                  const std::string& password,
+                                                                  Failure& failure) {
+  // Called without the lock: hashing takes tens of milliseconds and must not stall other requests.
+  std::optional<PasswordRecord> record;
+  {
+    std::lock_guard guard(lock);
+    record = store.FindPassword(email);
+  }
+  const std::int64_t now = clock->NowSeconds();
+  if (!record) {
+    failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
+    return std::nullopt;
+  }
+  if (record->lockedUntil > now) {
+    failure = {429, "too-many-attempts", "Too many wrong passwords; this account is locked for a while."};
+    return std::nullopt;
+  }
+  const bool matches = hasher.Verify(record->hash, password);
+  std::lock_guard guard(lock);
+  auto current = store.FindPassword(email);
+  if (!current) {
+    failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
+    return std::nullopt;
+  }
+  if (!matches) {
+    const int failures = current->failures + 1;
+    if (failures >= limits.maxPasswordFailures) {
+      store.SetPasswordFailures(email, 0, now + limits.passwordLockoutSeconds);
+      spdlog::warn("identity: e-mail account {} locked after {} wrong passwords", current->userId, failures);
+      failure = {429, "too-many-attempts", "Too many wrong passwords; this account is locked for a while."};
+    } else {
+      store.SetPasswordFailures(email, failures, 0);
+      failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
+    }
+    return std::nullopt;
+  }
+  if (current->failures != 0 || current->lockedUntil != 0) store.SetPasswordFailures(email, 0, 0);
+  Resolved resolved;
+  resolved.provider = {kPasswordProvider, email, TruncateUtf8(email.substr(0, email.find('@')), 64)};
+  resolved.existingUserId = current->userId;
+  return resolved;
+}
+
+std::optional<IdentityApi::Resolved> IdentityApi::Resolve(const Request& credential, bool forLink,
+                                                          Failure& failure) {
+  const auto providerId = credential.String("providerId").value_or("");
+  if (providerId == kFacebookProvider) {
+    std::string reason;
+    auto identity = social.Check(credential.String("accessToken").value_or(""), reason);
+    if (!identity) {
+      spdlog::warn("identity: Facebook credential refused: {}", reason);
+      failure = {401, "invalid-credential", "The Facebook access token is not valid."};
+      return std::nullopt;
+    }
+    Resolved resolved;
+    resolved.provider = {kFacebookProvider, identity->userId, TruncateUtf8(identity->displayName, 64)};
+    return resolved;
+  }
+  if (providerId == kPhoneProvider) {
+    const auto id = credential.String("verificationId");
+    const auto code = credential.String("code");
+    if (!id || !code || id->size() > 64 || code->size() > 16) {
+      failure = {400, "invalid-request", "A phone credential needs a verification id and a code."};
+      return std::nullopt;
+    }
+    return ResolvePhone(*id, *code, failure);
+  }
+  if (providerId == kPasswordProvider) {
+    const auto email = NormaliseEmail(credential.String("email").value_or(""));
+    const auto password = credential.String("password").value_or("");
+    if (!email) {
+      failure = {400, "invalid-email", "The e-mail address is not valid."};
+      return std::nullopt;
+    }
+    if (password.empty() || password.size() > 128) {
+      failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
+      return std::nullopt;
+    }
+    if (forLink) {
+      Resolved resolved;
+      resolved.provider = {kPasswordProvider, *email, TruncateUtf8(email->substr(0, email->find('@')), 64)};
+      return resolved;
+    }
+    return ResolvePassword(*email, password, failure);
+  }
+  failure = {400, "invalid-request", "The credential's provider is not supported."};
+  return std::nullopt;
+}
+
+IdentityApi::Response IdentityApi::SignInWithCredential(const Request& request) {
+  const auto credential = request.Object("credential");
+  if (!credential) return Fail(400, "invalid-request", "The request has no credential.");
+  Failure failure;
+  const bool isPassword = credential->String("providerId").value_or("") == kPasswordProvider;
+  std::optional<Resolved> resolved;
+  if (isPassword) {
+    resolved = Resolve(*credential, false, failure);  // takes the lock itself around hashing
+    if (!resolved) return Fail(failure.status, failure.code, failure.message);
+    std::lock_guard guard(lock);
+    spdlog::info("identity: e-mail sign-in of user {}", resolved->existingUserId);
+    return Session(resolved->existingUserId);
+  }
+  std::lock_guard guard(lock);
+  resolved = Resolve(*credential, false, failure);
+  if (!resolved) return Fail(failure.status, failure.code, failure.message);
+  if (auto owner = store.FindUserByProvider(resolved->provider.providerId, resolved->provider.uid)) {
+    spdlog::info("identity: {} sign-in of user {}", resolved->provider.providerId, *owner);
+    return Session(*owner);
+  }
+  const std::string id = RandomToken(16);
+  const std::string name =
+      resolved->provider.displayName.empty() ? kGuestName : resolved->provider.displayName;
+  const bool created = store.Begin() && store.CreateUser(id, name, clock->NowSeconds()) &&
+                       store.AddProvider(id, resolved->provider) && store.Commit();
+  if (!created) {
+    spdlog::error("identity: cannot create an account: {}", store.LastError());
+    store.Rollback();
+    return Fail(500, "internal", "The account could not be created.");
+  }
+  spdlog::info("identity: new {} account {}", resolved->provider.providerId, id);
+  return Session(id);
+}
+
+IdentityApi::Response IdentityApi::SendVerificationCode(const Request& request) {
+  const auto phone = NormalisePhoneNumber(request.String("phoneNumber").value_or(""));
+  if (!phone) return Fail(400, "invalid-phone-number", "The phone number is not valid.");
+  std::lock_guard guard(lock);
+  const std::int64_t now = clock->NowSeconds();
+  if (store.CountPhoneVerificationsSince(*phone, now - 3600) >= limits.maxCodesPerNumberPerHour) {
+    spdlog::warn("identity: SMS limit reached for {}", OutboxSmsGateway::MaskPhoneNumber(*phone));
+    return Fail(429, "too-many-requests", "Too many codes were sent to this number; try again later.");
+  }
+  store.PrunePhoneVerifications(now - 24 * 3600);
+  const std::string verificationId = RandomToken(18);
+  char code[8];
+  std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
+  if (!store.AddPhoneVerification(verificationId, *phone, CodeHash(verificationId, code), now,
+                                  now + limits.codeLifetimeSeconds)) {
+    spdlog::error("identity: cannot store a phone verification: {}", store.LastError());
+    return Fail(500, "internal", "The verification could not be stored.");
+  }
+  if (!sms.Send(*phone, std::string("Your Teen Patti code is ") + code)) {
+    return Fail(503, "sms-not-sent", "The SMS could not be sent.");
+  }
+  sodium_memzero(code, sizeof code);
+  return Ok({{"verificationId", verificationId}, {"expiresIn", limits.codeLifetimeSeconds}});
+}
+
+IdentityApi::Response IdentityApi::RefreshToken(const Request& request) {
+  const auto token = request.String("refreshToken").value_or("");
+  if (token.empty() || token.size() > 256)
+    return Fail(401, "invalid-refresh-token", "The session is not valid.");
+  std::lock_guard guard(lock);
+  auto record = store.FindRefreshToken(HashForStorage(token));
+  if (!record || record->revoked || clock->NowSeconds() >= record->expiresAt) {
+    return Fail(401, "invalid-refresh-token", "The session has ended; sign in again.");
+  }
+  return TokenAndUser(record->userId);
+}
+
+IdentityApi::Response IdentityApi::Lookup(const std::string& userId) {
+  std::lock_guard guard(lock);
+  auto user = store.FindUser(userId);
+  if (!user) return Fail(404, "user-not-found", "This user no longer exists.");
+  return Ok({{"user", UserJson(*user)}});
+}
+
+IdentityApi::Response IdentityApi::LinkWithCredential(const std::string& userId, const Request& request) {
+  const auto credential = request.Object("credential");
+  if (!credential) return Fail(400, "invalid-request", "The request has no credential.");
+  std::optional<std::string> passwordHash;
+  if (credential->String("providerId").value_or("") == kPasswordProvider) {
+    const auto password = credential->String("password").value_or("");
+    if (password.size() < 8 || password.size() > 128) {
+      return Fail(400, "weak-password", "The password must have 8 to 128 characters.");
+    }
+    passwordHash = hasher.Hash(password);
+    if (!passwordHash) return Fail(500, "internal", "The password could not be hashed.");
+  }
+  std::lock_guard guard(lock);
+  Failure failure;
+  auto resolved = Resolve(*credential, true, failure);
+  if (!resolved) return Fail(failure.status, failure.code, failure.message);
+  const auto& provider = resolved->provider;
+  if (auto owner = store.FindUserByProvider(provider.providerId, provider.uid)) {
+    if (*owner == userId) return TokenAndUser(userId);
+    spdlog::info("identity: link refused for user {}: the {} credential belongs to another account", userId,
+                 provider.providerId);
+    return Fail(409, "credential-already-in-use",
+                "This credential is already associated with a different user account.");
+  }
+  auto user = store.FindUser(userId);
+  if (!user) return Fail(404, "user-not-found", "This user no longer exists.");
+  for (const auto& existing : user->providers) {
+    if (existing.providerId == provider.providerId) {
+      return Fail(409, "provider-already-linked",
+                  "This account already has a " + provider.providerId + " sign-in; unlink it first.");
+    }
+  }
+  bool linked = store.Begin() && store.AddProvider(userId, provider);
+  if (linked && passwordHash) linked = store.PutPassword(provider.uid, userId, *passwordHash);
+  if (linked && user->displayName == kGuestName && !provider.displayName.empty()) {
+    linked = store.SetDisplayName(userId, provider.displayName);
+  }
+  if (!linked || !store.Commit()) {
+    spdlog::error("identity: cannot link a credential: {}", store.LastError());
+    store.Rollback();
+    return Fail(500, "internal", "The credential could not be linked.");
+  }
+  spdlog::info("identity: user {} linked {}", userId, provider.providerId);
+  return TokenAndUser(userId);
+}
+
+IdentityApi::Response IdentityApi::Unlink(const std::string& userId, const Request& request) {
+  const auto providerId = request.String("providerId").value_or("");
+  std::lock_guard guard(lock);
+  const bool removed = store.Begin() && store.RemoveProvider(userId, providerId) &&
+                       (providerId != kPasswordProvider || store.RemovePasswordsOf(userId)) && store.Commit();
+  if (!removed) {
+    store.Rollback();
+    return Fail(400, "no-such-provider", "This account has no such sign-in provider.");
+  }
+  spdlog::info("identity: user {} unlinked {}", userId, providerId);
+  return TokenAndUser(userId);
+}
+
+IdentityApi::Response IdentityApi::DeleteAccount(const std::string& userId) {
+  if (!DeleteUser(userId)) return Fail(404, "user-not-found", "This user no longer exists.");
+  return Ok(json::object());
+}
+
+bool IdentityApi::DeleteUser(const std::string& userId) {
+  std::lock_guard guard(lock);
+  if (!store.DeleteUser(userId)) return false;  // providers, passwords and refresh tokens go with it
+  spdlog::info("identity: user {} deleted", userId);
+  return true;
+}
+
+IdentityApi::Response IdentityApi::SignOut(const Request& request) {
+  const auto token = request.String("refreshToken").value_or("");
+  if (!token.empty() && token.size() <= 256) {
+    std::lock_guard guard(lock);
+    store.RevokeRefreshToken(HashForStorage(token));
+  }
+  return Ok(json::object());
+}
+
+}  // namespace server::identity

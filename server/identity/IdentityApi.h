@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/identity/Clock.h"
+#include "server/identity/IdTokenSigner.h"
+#include "server/identity/IdentityLimits.h"
+#include "server/identity/IdentityStore.h"
+#include "server/identity/PasswordHasher.h"
+#include "server/identity/SigningKeys.h"
+#include "server/identity/SmsGateway.h"
+#include "server/identity/SocialTokenChecker.h"
+#include "server/identity/TokenVerifier.h"
+
+namespace server::identity {
+
+// The identity service's JSON API, apart from HTTP: every route takes a JSON body (and, where it acts on
+// the signed-in user, "Authorization: Bearer <ID token>") and answers a status and a JSON body. Failures
+// answer {"error": {"code", "message"}} with a stable code the SDK maps to its error codes. Thread-safe:
+// store access is serialised; password hashing runs outside the lock.
+//
+// Routes (all POST):
+//   /v1/signInAnonymously    {}                              -> session
+//   /v1/signUpWithEmail      {email, password}               -> session
+//   /v1/signInWithCredential {credential}                    -> session
+//   /v1/sendVerificationCode {phoneNumber}                   -> {verificationId, expiresIn}
+//   /v1/refreshToken         {refreshToken}                  -> {idToken, expiresIn, user}
+//   /v1/lookup               bearer                          -> {user}
+//   /v1/linkWithCredential   bearer {credential}             -> {idToken, expiresIn, user}
+//   /v1/unlink               bearer {providerId}             -> {idToken, expiresIn, user}
+//   /v1/deleteAccount        bearer                          -> {}
+//   /v1/signOut              {refreshToken}                  -> {}
+// A session is {idToken, refreshToken, expiresIn, user}; a user is
+// {userId, displayName, isAnonymous, phoneNumber, providers: [{providerId, uid, displayName}]}; a
+// credential is {providerId: "facebook.com", accessToken} | {providerId: "phone", verificationId, code} |
+// {providerId: "password", email, password}.
+class IdentityApi {
+ public:
+  static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+
+  struct Response {
+    int status = 200;
+    std::string body;
+  };
+
+  IdentityApi(IdentityStore& store, const SigningKeys& keys, const SocialTokenChecker& social,
+              SmsGateway& sms, PasswordHasher hasher, std::shared_ptr<const Clock> clock,
+              IdentityLimits limits = {});
+
+  Response Handle(std::string_view path, std::string_view body, std::string_view authorization);
+
+  // Removes an account with everything linked to it (the game server's merge step). False if unknown.
+  bool DeleteUser(const std::string& userId);
+  // Creates an e-mail account unless that address already has one (for a configured developer account).
+  bool EnsureEmailAccount(const std::string& email, const std::string& password, std::string& error);
+
+  const TokenVerifier& Verifier() const { return verifier; }
+
+ private:
+  struct Failure;
+  struct Resolved;
+  class Request;
+
+  Response SignInAnonymously();
+  Response SignUpWithEmail(const Request& request);
+  Response SignInWithCredential(const Request& request);
+  Response SendVerificationCode(const Request& request);
+  Response RefreshToken(const Request& request);
+  Response Lookup(const std::string& userId);
+  Response LinkWithCredential(const std::string& userId, const Request& request);
+  Response Unlink(const std::string& userId, const Request& request);
+  Response DeleteAccount(const std::string& userId);
+  Response SignOut(const Request& request);
+
+  // Turns a credential into the provider account it proves, checking it (signature, code, password).
+  std::optional<Resolved> Resolve(const Request& credential, bool forLink, Failure& failure);
+  std::optional<Resolved> ResolvePhone(const std::string& verificationId, const std::string& code,
+                                       Failure& failure);
+  std::optional<Resolved> ResolvePassword(const std::string& email, const std::string& password,
+                                          Failure& failure);
+  std::optional<std::string> BearerUser(std::string_view authorization, Failure& failure);
+
+  Response Session(const std::string& userId);
+  Response TokenAndUser(const std::string& userId);
+  std::string IssueIdToken(const UserRecord& user);
+
+  IdentityStore& store;
+  const SigningKeys& keys;
+  const SocialTokenChecker& social;
+  SmsGateway& sms;
+  PasswordHasher hasher;
+  std::shared_ptr<const Clock> clock;
+  IdentityLimits limits;
+  IdTokenSigner signer;
+  TokenVerifier verifier;
+  std::mutex lock;
+};
+
+}  // namespace server::identity

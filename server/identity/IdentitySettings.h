@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "server/identity/IdentityLimits.h"
+
+namespace server::identity {
+
+struct IdentitySettings {
+  // Holds identity.db, the signing keys, the social stand-in's key and the SMS outbox.
+  std::filesystem::path dataDirectory;
+  // Loopback only: the API carries passwords and tokens over plain HTTP.
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0 picks a free port; see IdentityService::Port()
+  // The key shared with the social stand-in; empty means <dataDirectory>/social-signing.key.
+  std::filesystem::path socialKeyFile;
+  // Argon2id at its smallest cost instead of the interactive one. Tests and fuzzing only.
+  bool minimalPasswordCost = false;
+  int workerThreads = 4;
+  IdentityLimits limits;
+};
+
+}  // namespace server::identity
