@@ -1,0 +1,10 @@
+#pragma once
+
+// Forward declarations of the bots library's public types.
+namespace server {
+
+struct BotAction;
+class BotDriver;
+class BotStrategy;
+
+}  // namespace server

@@ -1,0 +1,928 @@
+#include "server/table/Table.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "server/table/CardText.h"
+#include "server/table/HandValue.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kNotSeated = "You are not seated at this table.";
+constexpr const char* kNotInHand = "You are not playing this hand.";
+constexpr const char* kNoHand = "No hand is being played.";
+constexpr const char* kStillDealing = "The cards are still being dealt.";
+constexpr const char* kNotYourTurn = "It is not your turn.";
+constexpr const char* kSeenBetSeen = "You have seen your cards: bet seen.";
+constexpr const char* kBlindBetBlind = "You have not seen your cards: bet blind.";
+constexpr const char* kShowNeedsTwo = "Show needs exactly two players in the hand.";
+constexpr const char* kSideShowNeedsThree =
+    "Side show needs more than two players in the hand; ask for a show.";
+constexpr const char* kSideShowNotSeen = "See your cards before asking for a side show.";
+constexpr const char* kSideShowToBlind = "The previous player has not seen his cards.";
+constexpr const char* kNoSideShowAsked = "No side show was asked of you.";
+constexpr const char* kTableFull = "The table is full.";
+constexpr const char* kAlreadySeated = "You are already seated at this table.";
+constexpr const char* kAlreadySeen = "You have already seen your cards.";
+constexpr const char* kNoDealerImage = "No such dealer picture.";
+constexpr const char* kNegativeChips = "Chips cannot be negative.";
+
+// Chip amounts go out as doubles because that is what the client reads; they stay exact below 2^53.
+TableVariable Chips(const char* name, std::int64_t amount) {
+  return {name, static_cast<double>(amount)};
+}
+TableVariable Flag(const char* name, bool value) {
+  return {name, value};
+}
+TableVariable Int(const char* name, int value) {
+  return {name, static_cast<std::int32_t>(value)};
+}
+TableVariable Text(const char* name, std::string value) {
+  return {name, std::move(value)};
+}
+
+bool HandUnderway(GameState state) {
+  return state == GameState::CollectBootAmount || state == GameState::DistributeCards ||
+         state == GameState::Running;
+}
+
+}  // namespace
+
+std::string_view GameStateName(GameState state) {
+  switch (state) {
+    case GameState::Stop:
+      return "Stop";
+    case GameState::CountDown:
+      return "CountDown";
+    case GameState::Start:
+      return "Start";
+    case GameState::CollectBootAmount:
+      return "CollectBootAmount";
+    case GameState::DistributeCards:
+      return "DistributeCards";
+    case GameState::Running:
+      return "Running";
+    case GameState::Result:
+      return "Result";
+  }
+  return "";
+}
+
+TableSettings TableSettings::Resolved() const {
+  TableSettings s = *this;
+  s.boot = std::max<std::int64_t>(1, s.boot);
+  s.maxBet = s.maxBet > 0 ? std::max(s.maxBet, s.boot) : s.boot * 128;
+  s.potLimit = s.potLimit > 0 ? std::max(s.potLimit, s.boot * 2) : s.boot * 1024;
+  s.maxBlinds = std::max(0, s.maxBlinds);
+  s.minPlayers = std::clamp(s.minPlayers, 2, Table::kSeats);
+  // Every state lasts at least one tick so that each is published before the next one.
+  s.countdownSeconds = std::max(1, s.countdownSeconds);
+  s.bootSeconds = std::max(1, s.bootSeconds);
+  s.dealSeconds = std::max(1, s.dealSeconds);
+  s.resultSeconds = std::max(1, s.resultSeconds);
+  s.turnSeconds = std::max(1, s.turnSeconds);
+  s.missedTurnsToSitOut = std::max(0, s.missedTurnsToSitOut);
+  s.dealerImages = std::max(1, s.dealerImages);
+  return s;
+}
+
+Table::Table(const TableSettings& settings, RandomSource& random)
+    : settings_(settings.Resolved()), random_(random), nextHandId_(settings_.firstHandId) {
+  PublishRoom({
+      Chips("boot", settings_.boot),
+      Chips("maxBet", settings_.maxBet),
+      Chips("potLimit", settings_.potLimit),
+      Chips("lastBet", 0),
+      Flag("lastBlind", true),
+      Chips("amount", 0),
+      Chips("handId", 0),
+      Int("time", 0),
+      Text("gameState", std::string(GameStateName(GameState::Stop))),
+      Int("dealerImageNumber", 0),
+      Flag("isShowAvailable", false),
+  });
+}
+
+// ---- lookups -------------------------------------------------------------------------------------
+
+Table::Seat* Table::Find(UserId user) {
+  for (auto& seat : seats_) {
+    if (seat.occupied && seat.present && seat.player.user == user) return &seat;
+  }
+  return nullptr;
+}
+
+const Table::Seat* Table::Find(UserId user) const {
+  return const_cast<Table*>(this)->Find(user);
+}
+
+int Table::SlotIndex(const Seat& seat) const {
+  return static_cast<int>(&seat - seats_.data());
+}
+
+bool Table::Ready(const Seat& seat) const {
+  return seat.occupied && seat.present && !seat.sitOut && seat.player.chips >= settings_.boot;
+}
+
+int Table::ReadyCount() const {
+  return static_cast<int>(
+      std::count_if(seats_.begin(), seats_.end(), [this](const Seat& s) { return Ready(s); }));
+}
+
+int Table::InHandCount() const {
+  return static_cast<int>(std::count_if(seats_.begin(), seats_.end(),
+                                        [](const Seat& s) { return s.occupied && s.inHand && !s.packed; }));
+}
+
+int Table::NextInHand(int afterSlot) const {
+  for (int i = 1; i <= kSeats; ++i) {
+    const int slot = ((afterSlot + i) % kSeats + kSeats) % kSeats;
+    const Seat& s = seats_[static_cast<std::size_t>(slot)];
+    if (s.occupied && s.inHand && !s.packed) return slot;
+  }
+  return -1;
+}
+
+int Table::PreviousInHand(int beforeSlot) const {
+  for (int i = 1; i <= kSeats; ++i) {
+    const int slot = ((beforeSlot - i) % kSeats + kSeats) % kSeats;
+    const Seat& s = seats_[static_cast<std::size_t>(slot)];
+    if (s.occupied && s.inHand && !s.packed) return slot;
+  }
+  return -1;
+}
+
+// The stake of a blind player: the last bet when it was blind, half of it when it was seen, exactly as
+// the client's stepper derives it. Starting from a boot of at least 1 it never falls below 1.
+std::int64_t Table::BlindStake() const {
+  return lastBlind_ ? lastBet_ : lastBet_ / 2;
+}
+
+std::int64_t Table::StakeFor(const Seat& seat) const {
+  return seat.seen ? BlindStake() * 2 : BlindStake();
+}
+
+std::int64_t Table::LimitFor(const Seat& seat) const {
+  return seat.seen ? settings_.maxBet * 2 : settings_.maxBet;
+}
+
+std::int64_t Table::TableShowCost(const Seat& seat) const {
+  return lastBet_ * (InHandCount() - 1) * (seat.seen ? 2 : 1);
+}
+
+bool Table::SideShowAllowed(int slot) const {
+  const Seat& seat = seats_[static_cast<std::size_t>(slot)];
+  if (!seat.seen || InHandCount() <= 2 || sideShowFrom_ >= 0) return false;
+  const int previous = PreviousInHand(slot);
+  return previous >= 0 && previous != slot && seats_[static_cast<std::size_t>(previous)].seen;
+}
+
+std::optional<UserId> Table::ToAct() const {
+  if (state_ != GameState::Running || sideShowSettling_) return std::nullopt;
+  if (sideShowTo_ >= 0) return seats_[static_cast<std::size_t>(sideShowTo_)].player.user;
+  if (turnSlot_ >= 0) return seats_[static_cast<std::size_t>(turnSlot_)].player.user;
+  return std::nullopt;
+}
+
+std::optional<int> Table::SlotOf(UserId user) const {
+  const Seat* seat = Find(user);
+  if (!seat) return std::nullopt;
+  return SlotIndex(*seat);
+}
+
+std::optional<std::int64_t> Table::ChipsOf(UserId user) const {
+  const Seat* seat = Find(user);
+  if (!seat) return std::nullopt;
+  return seat->player.chips;
+}
+
+std::vector<UserId> Table::Players() const {
+  std::vector<UserId> out;
+  for (const auto& seat : seats_) {
+    if (seat.occupied && seat.present) out.push_back(seat.player.user);
+  }
+  return out;
+}
+
+std::int64_t Table::ChipsOnTable() const {
+  std::int64_t total = pot_;
+  for (const auto& seat : seats_) {
+    if (seat.occupied) total += seat.player.chips;
+  }
+  return total;
+}
+
+const std::map<std::string, TableValue>* Table::UserVariables(UserId user) const {
+  const Seat* seat = Find(user);
+  if (!seat) return nullptr;
+  return &userVariables_[static_cast<std::size_t>(SlotIndex(*seat))];
+}
+
+std::optional<SeatView> Table::ViewFor(UserId user) const {
+  const Seat* seat = Find(user);
+  if (!seat) return std::nullopt;
+  const int slot = SlotIndex(*seat);
+  SeatView view;
+  view.user = user;
+  view.slot = slot;
+  view.state = state_;
+  view.inHand = seat->inHand;
+  view.packed = seat->packed;
+  view.seen = seat->seen;
+  if (seat->seen) view.cards = seat->cards;
+  view.myTurn = state_ == GameState::Running && turnSlot_ == slot;
+  view.sideShowAskedOfMe = state_ == GameState::Running && sideShowTo_ == slot && !sideShowSettling_;
+  view.showAvailable = showAvailable_;
+  view.sideShowAvailable = view.myTurn && SideShowAllowed(slot);
+  view.chips = seat->player.chips;
+  view.pot = pot_;
+  view.boot = settings_.boot;
+  view.potLimit = settings_.potLimit;
+  view.stake = StakeFor(*seat);
+  view.stakeLimit = LimitFor(*seat);
+  view.tableShowCost = TableShowCost(*seat);
+  view.blindBets = seat->blindBets;
+  view.maxBlinds = settings_.maxBlinds;
+  view.playersInHand = InHandCount();
+  view.aceTwoThreeHighest = settings_.aceTwoThreeHighest;
+  return view;
+}
+
+std::vector<TableEvent> Table::TakeEvents() {
+  std::vector<TableEvent> out;
+  out.swap(events_);
+  return out;
+}
+
+// ---- publishing ----------------------------------------------------------------------------------
+
+void Table::PublishRoom(std::vector<TableVariable> variables) {
+  for (const auto& v : variables)
+    roomVariables_[v.name] = v.value;
+  events_.emplace_back(RoomVariablesChange{std::move(variables)});
+}
+
+void Table::PublishUser(const Seat& seat, std::vector<TableVariable> variables, Audience audience) {
+  if (!seat.occupied || !seat.present) return;  // he has left the room
+  if (audience.everyone) {
+    auto& state = userVariables_[static_cast<std::size_t>(SlotIndex(seat))];
+    for (const auto& v : variables)
+      state[v.name] = v.value;
+  }
+  events_.emplace_back(UserVariablesChange{seat.player.user, std::move(variables), std::move(audience)});
+}
+
+void Table::Notify(std::vector<TableVariable> params) {
+  events_.emplace_back(TableResponse{"notification", std::move(params), Audience::All()});
+}
+
+void Table::NotifyState(GameState state, std::vector<TableVariable> extra) {
+  std::vector<TableVariable> params = {Text("game-state", std::string(GameStateName(state))),
+                                       Int("time", state == GameState::CountDown ? countdown_ : 0)};
+  for (auto& v : extra)
+    params.push_back(std::move(v));
+  Notify(std::move(params));
+}
+
+std::vector<TableVariable> Table::AllUserVariables(const Seat& seat) const {
+  return {
+      Text("displayName", seat.player.displayName),
+      Text("imageUrl", seat.player.imageUrl),
+      Chips("chips", seat.player.chips),
+      Int("slot", SlotIndex(seat)),
+      Flag("isActive", false),
+      Flag("isPacked", false),
+      Flag("isCardSeen", false),
+      Text("cards", ""),
+      Flag("turn", false),
+      Int("turnCount", 0),
+      Text("lastAction", ""),
+      Chips("lastBet", 0),
+      Flag("sideShowAvailable", false),
+      Flag("sideShowTurn", false),
+      Flag("isSideShowPlayer", false),
+      Flag("isSitOut", seat.sitOut),
+      Flag("winner", false),
+      Chips("lastWinningAmount", 0),
+      Flag("dealer", false),
+  };
+}
+
+CommandResult Table::Refuse(UserId user, std::string message) {
+  events_.emplace_back(TableResponse{"error", {Text("message", message)}, Audience::To(user)});
+  return CommandResult::Refused(std::move(message));
+}
+
+CommandResult Table::CheckTurn(UserId user, Seat*& seat) {
+  seat = Find(user);
+  if (!seat) return Refuse(user, kNotSeated);
+  if (state_ == GameState::CollectBootAmount || state_ == GameState::DistributeCards) {
+    return seat->inHand ? Refuse(user, kStillDealing) : Refuse(user, kNotInHand);
+  }
+  if (state_ != GameState::Running) return Refuse(user, kNoHand);
+  if (!seat->inHand || seat->packed) return Refuse(user, kNotInHand);
+  if (turnSlot_ != SlotIndex(*seat)) return Refuse(user, kNotYourTurn);
+  return CommandResult::Ok();
+}
+
+std::optional<std::string> Table::CheckStake(const Seat& seat, std::int64_t bet) const {
+  const std::int64_t stake = StakeFor(seat);
+  if (bet != stake && bet != stake * 2) {
+    return "Bet must be " + std::to_string(stake) + " or " + std::to_string(stake * 2) + ".";
+  }
+  const std::int64_t limit = LimitFor(seat);
+  if (bet > limit) return "Bet is over the table's maximum of " + std::to_string(limit) + ".";
+  if (bet > seat.player.chips) {
+    return "Not enough chips: " + std::to_string(bet) + " needed, " + std::to_string(seat.player.chips) +
+           " held.";
+  }
+  return std::nullopt;
+}
+
+// ---- seats ---------------------------------------------------------------------------------------
+
+CommandResult Table::Join(const PlayerInfo& player) {
+  if (Find(player.user)) return CommandResult::Refused(kAlreadySeated);
+  if (player.chips < 0) return CommandResult::Refused(kNegativeChips);
+  auto free = std::find_if(seats_.begin(), seats_.end(), [](const Seat& s) { return !s.occupied; });
+  if (free == seats_.end()) return CommandResult::Refused(kTableFull);
+  *free = Seat{};
+  free->occupied = true;
+  free->present = true;
+  free->player = player;
+  PublishUser(*free, AllUserVariables(*free));
+  UpdateReadiness();
+  return CommandResult::Ok();
+}
+
+void Table::Leave(UserId user) {
+  Seat* seat = Find(user);
+  if (!seat) return;
+  const int slot = SlotIndex(*seat);
+  const bool playing = HandUnderway(state_) && seat->inHand && !seat->packed;
+  const bool wasTurn = turnSlot_ == slot;
+  const bool inSideShow = slot == sideShowFrom_ || slot == sideShowTo_;
+  const int asker = sideShowFrom_;
+
+  if (playing) {
+    if (inSideShow) {
+      const int other = slot == sideShowFrom_ ? sideShowTo_ : sideShowFrom_;
+      PublishUser(seats_[static_cast<std::size_t>(other)],
+                  {Flag("sideShowTurn", false), Flag("isSideShowPlayer", false)});
+      sideShowFrom_ = sideShowTo_ = -1;
+      sideShowSettling_ = false;
+    }
+    PackSeat(*seat, "Packed");
+  }
+
+  events_.emplace_back(SeatReleased{user, seat->player.chips});
+  seat->player.chips = 0;
+  userVariables_[static_cast<std::size_t>(slot)].clear();
+  if (seat->inHand && HandUnderway(state_)) {
+    seat->present = false;  // what he paid stays in this hand's settlement; the seat frees at its end
+  } else {
+    *seat = Seat{};
+  }
+
+  if (playing) {
+    if (InHandCount() == 1) {
+      WinByDefault();
+    } else if (state_ == GameState::Running) {
+      if (inSideShow) {
+        PassTurn(asker);
+      } else if (wasTurn) {
+        PassTurn(slot);
+      } else {
+        RefreshSideShowAvailable();
+      }
+    }
+  }
+  UpdateReadiness();
+}
+
+CommandResult Table::SitOut(UserId user, bool sitOut) {
+  Seat* seat = Find(user);
+  if (!seat) return Refuse(user, kNotSeated);
+  seat->sitOut = sitOut;
+  if (!sitOut) seat->missedTurns = 0;
+  PublishUser(*seat, {Flag("isSitOut", sitOut)});
+  UpdateReadiness();
+  return CommandResult::Ok();
+}
+
+CommandResult Table::SetDealerImage(UserId user, std::int32_t image) {
+  if (!Find(user)) return Refuse(user, kNotSeated);
+  if (image < 0 || image >= settings_.dealerImages) return Refuse(user, kNoDealerImage);
+  PublishRoom({Int("dealerImageNumber", image)});
+  return CommandResult::Ok();
+}
+
+// ---- actions -------------------------------------------------------------------------------------
+
+CommandResult Table::PlaceBet(UserId user, const BetRequest& request) {
+  Seat* seat = nullptr;
+  if (auto r = CheckTurn(user, seat); !r.ok) return r;
+  const int slot = SlotIndex(*seat);
+
+  if (request.tableShow) {
+    // The client's formula; the stake and its limit do not apply to a table show.
+    const std::int64_t cost = TableShowCost(*seat);
+    if (cost > seat->player.chips) {
+      return Refuse(user, "Not enough chips: " + std::to_string(cost) + " needed, " +
+                              std::to_string(seat->player.chips) + " held.");
+    }
+    seat->missedTurns = 0;
+    PayIn(*seat, cost, "Table Show", false);
+    Showdown(slot);
+    return CommandResult::Ok();
+  }
+
+  if (request.show) {
+    // A show is paid at the player's own stake, seen or blind; the client sends "isBlind" false either way.
+    if (InHandCount() != 2) return Refuse(user, kShowNeedsTwo);
+    if (auto why = CheckStake(*seat, request.bet)) return Refuse(user, *why);
+    seat->missedTurns = 0;
+    PayIn(*seat, request.bet, "Show", true);
+    Showdown(slot);
+    return CommandResult::Ok();
+  }
+
+  if (request.isBlind && seat->seen) return Refuse(user, kSeenBetSeen);
+  if (!request.isBlind && !seat->seen) return Refuse(user, kBlindBetBlind);
+  if (!seat->seen && seat->blindBets >= settings_.maxBlinds) {
+    return Refuse(user,
+                  "Only " + std::to_string(settings_.maxBlinds) + " blind bets are allowed: see your cards.");
+  }
+  if (auto why = CheckStake(*seat, request.bet)) return Refuse(user, *why);
+  seat->missedTurns = 0;
+  if (!seat->seen) ++seat->blindBets;
+  PayIn(*seat, request.bet, seat->seen ? "Chaal" : "Blind", true);
+  if (pot_ >= settings_.potLimit) {
+    Showdown(-1);
+  } else {
+    PassTurn(slot);
+  }
+  return CommandResult::Ok();
+}
+
+CommandResult Table::Pack(UserId user) {
+  Seat* seat = nullptr;
+  if (auto r = CheckTurn(user, seat); !r.ok) return r;
+  seat->missedTurns = 0;
+  const int slot = SlotIndex(*seat);
+  PackSeat(*seat, "Packed");
+  AfterPack(slot, true);
+  return CommandResult::Ok();
+}
+
+CommandResult Table::SeeCards(UserId user) {
+  Seat* seat = Find(user);
+  if (!seat) return Refuse(user, kNotSeated);
+  if (state_ == GameState::CollectBootAmount || state_ == GameState::DistributeCards) {
+    return seat->inHand ? Refuse(user, kStillDealing) : Refuse(user, kNotInHand);
+  }
+  if (state_ != GameState::Running) return Refuse(user, kNoHand);
+  if (!seat->inHand || seat->packed) return Refuse(user, kNotInHand);
+  if (seat->seen) return Refuse(user, kAlreadySeen);
+  seat->seen = true;
+  // His cards reach him before everyone learns that he has seen them, so his client can show them.
+  PublishUser(*seat, {Text("cards", CardText::Format(seat->cards))}, Audience::To(user));
+  PublishUser(*seat, {Flag("isCardSeen", true)});
+  RefreshSideShowAvailable();
+  return CommandResult::Ok();
+}
+
+CommandResult Table::SideShow(UserId user, std::int64_t bet, bool isBlind) {
+  Seat* seat = nullptr;
+  if (auto r = CheckTurn(user, seat); !r.ok) return r;
+  const int slot = SlotIndex(*seat);
+  if (!seat->seen) return Refuse(user, kSideShowNotSeen);
+  if (isBlind) return Refuse(user, kSeenBetSeen);
+  if (InHandCount() <= 2) return Refuse(user, kSideShowNeedsThree);
+  const int previous = PreviousInHand(slot);
+  if (!seats_[static_cast<std::size_t>(previous)].seen) return Refuse(user, kSideShowToBlind);
+  if (auto why = CheckStake(*seat, bet)) return Refuse(user, *why);
+
+  seat->missedTurns = 0;
+  PayIn(*seat, bet, "Side Show", true);
+  if (pot_ >= settings_.potLimit) {
+    Showdown(-1);
+    return CommandResult::Ok();
+  }
+  sideShowFrom_ = slot;
+  sideShowTo_ = previous;
+  turnTicks_ = settings_.turnSeconds;
+  PublishUser(*seat, {Flag("isSideShowPlayer", true)});
+  PublishUser(seats_[static_cast<std::size_t>(previous)],
+              {Flag("sideShowTurn", true), Flag("isSideShowPlayer", true)});
+  return CommandResult::Ok();
+}
+
+CommandResult Table::SideShowResponse(UserId user, bool accept) {
+  Seat* seat = Find(user);
+  if (!seat) return Refuse(user, kNotSeated);
+  if (state_ != GameState::Running || sideShowSettling_ || sideShowTo_ != SlotIndex(*seat)) {
+    return Refuse(user, kNoSideShowAsked);
+  }
+  if (!accept) {
+    EndSideShow("Rejected");
+    return CommandResult::Ok();
+  }
+  Seat& from = seats_[static_cast<std::size_t>(sideShowFrom_)];
+  Seat& to = *seat;
+  seat->missedTurns = 0;
+  // Each of the two sees the other's hand, nobody else does.
+  PublishUser(to, {Text("cards", CardText::Format(to.cards))}, Audience::To(from.player.user));
+  PublishUser(from, {Text("cards", CardText::Format(from.cards))}, Audience::To(to.player.user));
+  PublishUser(to, {Flag("sideShowTurn", false), Text("lastAction", "Accepted")});
+  Notify({Flag("side_show_accept", true), Text("from_id", std::to_string(from.player.user)),
+          Text("to_id", std::to_string(to.player.user))});
+  // The loser packs on the next tick, so that both clients show the cards before the pack hides them.
+  sideShowSettling_ = true;
+  return CommandResult::Ok();
+}
+
+void Table::Tick() {
+  switch (state_) {
+    case GameState::Stop:
+      UpdateReadiness();
+      break;
+    case GameState::CountDown:
+      if (ReadyCount() < settings_.minPlayers) {
+        EnterStop();
+      } else if (--countdown_ <= 0) {
+        countdown_ = 0;
+        StartHand();
+      } else {
+        PublishRoom({Int("time", countdown_)});
+      }
+      break;
+    case GameState::Start:
+      break;
+    case GameState::CollectBootAmount:
+      if (--phaseTicks_ <= 0) DistributeCards();
+      break;
+    case GameState::DistributeCards:
+      if (--phaseTicks_ <= 0) StartRunning();
+      break;
+    case GameState::Running:
+      if (sideShowSettling_) {
+        SettleSideShow();
+      } else if (--turnTicks_ <= 0) {
+        TimeOut();
+      }
+      break;
+    case GameState::Result:
+      if (--phaseTicks_ <= 0) AfterResult();
+      break;
+  }
+}
+
+// ---- flow ----------------------------------------------------------------------------------------
+
+void Table::UpdateReadiness() {
+  const int ready = ReadyCount();
+  if (state_ == GameState::Stop && ready >= settings_.minPlayers) {
+    EnterCountDown();
+  } else if (state_ == GameState::CountDown && ready < settings_.minPlayers) {
+    EnterStop();
+  }
+}
+
+void Table::EnterStop() {
+  state_ = GameState::Stop;
+  countdown_ = 0;
+  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
+  for (auto& seat : seats_) {
+    if (seat.occupied && seat.inHand) {
+      seat.inHand = false;
+      PublishUser(seat, {Flag("isActive", false)});
+    }
+  }
+  NotifyState(state_);
+}
+
+void Table::EnterCountDown() {
+  state_ = GameState::CountDown;
+  countdown_ = settings_.countdownSeconds;
+  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", countdown_)});
+  NotifyState(state_);
+}
+
+void Table::StartHand() {
+  if (ReadyCount() < settings_.minPlayers) {
+    EnterStop();
+    return;
+  }
+  state_ = GameState::Start;
+  handId_ = nextHandId_++;
+  // The deal moves to the next player who is ready.
+  for (int i = 1; i <= kSeats; ++i) {
+    const int slot = ((dealerSlot_ + i) % kSeats + kSeats) % kSeats;
+    if (Ready(seats_[static_cast<std::size_t>(slot)])) {
+      dealerSlot_ = slot;
+      break;
+    }
+  }
+  pot_ = 0;
+  lastBet_ = settings_.boot;
+  lastBlind_ = true;
+  showAvailable_ = false;
+  turnSlot_ = sideShowFrom_ = sideShowTo_ = -1;
+  sideShowSettling_ = false;
+  for (auto& seat : seats_) {
+    if (!seat.occupied) continue;
+    seat.inHand = Ready(seat);
+    seat.packed = false;
+    seat.seen = false;
+    seat.cards.clear();
+    seat.turnCount = 0;
+    seat.blindBets = 0;
+    seat.paid = 0;
+    seat.sideShowAvailable = false;
+  }
+
+  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", 0),
+               Chips("handId", handId_), Chips("amount", 0), Flag("isShowAvailable", false)});
+  for (auto& seat : seats_) {
+    if (!seat.occupied) continue;
+    PublishUser(seat, {
+                          Flag("isActive", seat.inHand),
+                          Flag("isPacked", false),
+                          Flag("isCardSeen", false),
+                          Text("cards", ""),
+                          Flag("turn", false),
+                          Int("turnCount", 0),
+                          Text("lastAction", ""),
+                          Chips("lastBet", 0),
+                          Flag("sideShowAvailable", false),
+                          Flag("sideShowTurn", false),
+                          Flag("isSideShowPlayer", false),
+                          Flag("winner", false),
+                          Chips("lastWinningAmount", 0),
+                          Flag("dealer", SlotIndex(seat) == dealerSlot_),
+                      });
+  }
+  NotifyState(state_);
+
+  state_ = GameState::CollectBootAmount;
+  for (auto& seat : seats_) {
+    if (!seat.occupied || !seat.inHand) continue;
+    seat.player.chips -= settings_.boot;
+    seat.paid += settings_.boot;
+    pot_ += settings_.boot;
+  }
+  // "lastBet" is sent even when it repeats the last hand's value: the client's stepper refreshes on it.
+  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Chips("amount", pot_),
+               Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_)});
+  for (auto& seat : seats_) {
+    if (seat.occupied && seat.inHand) PublishUser(seat, {Chips("chips", seat.player.chips)});
+  }
+  NotifyState(state_, {{"boot", settings_.boot}});
+  phaseTicks_ = settings_.bootSeconds;
+}
+
+void Table::DistributeCards() {
+  state_ = GameState::DistributeCards;
+  deck_.Shuffle(random_);
+  for (int round = 0; round < kCardsPerHand; ++round) {
+    int slot = dealerSlot_;
+    for (int i = 0; i < InHandCount(); ++i) {
+      slot = NextInHand(slot);
+      seats_[static_cast<std::size_t>(slot)].cards.push_back(deck_.Deal());
+    }
+  }
+  PublishRoom({Text("gameState", std::string(GameStateName(state_)))});
+  NotifyState(state_);
+  phaseTicks_ = settings_.dealSeconds;
+}
+
+void Table::StartRunning() {
+  state_ = GameState::Running;
+  showAvailable_ = InHandCount() == 2;
+  PublishRoom(
+      {Text("gameState", std::string(GameStateName(state_))), Flag("isShowAvailable", showAvailable_)});
+  NotifyState(state_);
+  BeginTurn(NextInHand(dealerSlot_));
+}
+
+void Table::BeginTurn(int slot) {
+  turnSlot_ = slot;
+  turnTicks_ = settings_.turnSeconds;
+  Seat& seat = seats_[static_cast<std::size_t>(slot)];
+  seat.sideShowAvailable = SideShowAllowed(slot);
+  PublishUser(seat, {Flag("turn", true), Flag("sideShowAvailable", seat.sideShowAvailable)});
+}
+
+void Table::PassTurn(int afterSlot) {
+  if (InHandCount() <= 1) {
+    WinByDefault();
+    return;
+  }
+  const bool show = InHandCount() == 2;
+  if (show != showAvailable_) {
+    showAvailable_ = show;
+    PublishRoom({Flag("isShowAvailable", show)});
+  }
+  BeginTurn(NextInHand(afterSlot));
+}
+
+void Table::RefreshSideShowAvailable() {
+  if (state_ != GameState::Running) return;
+  const bool show = InHandCount() == 2;
+  if (show != showAvailable_) {
+    showAvailable_ = show;
+    PublishRoom({Flag("isShowAvailable", show)});
+  }
+  if (turnSlot_ < 0) return;
+  Seat& seat = seats_[static_cast<std::size_t>(turnSlot_)];
+  const bool available = SideShowAllowed(turnSlot_);
+  if (available != seat.sideShowAvailable) {
+    seat.sideShowAvailable = available;
+    PublishUser(seat, {Flag("sideShowAvailable", available)});
+  }
+}
+
+void Table::PayIn(Seat& seat, std::int64_t amount, const char* action, bool countsAsBet) {
+  seat.player.chips -= amount;
+  seat.paid += amount;
+  pot_ += amount;
+  ++seat.turnCount;
+  std::vector<TableVariable> room;
+  if (countsAsBet) {
+    lastBet_ = amount;
+    lastBlind_ = !seat.seen;
+    room = {Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_)};
+  }
+  room.push_back(Chips("amount", pot_));
+  PublishRoom(std::move(room));
+  const bool hadTurn = turnSlot_ == SlotIndex(seat);
+  if (hadTurn) turnSlot_ = -1;
+  seat.sideShowAvailable = false;
+  PublishUser(seat,
+              {Chips("chips", seat.player.chips), Text("lastAction", action), Chips("lastBet", amount),
+               Int("turnCount", seat.turnCount), Flag("turn", false), Flag("sideShowAvailable", false)});
+  Notify({Flag("place_bet", true), Text("id", std::to_string(seat.player.user)), {"bet", amount}});
+}
+
+void Table::PackSeat(Seat& seat, const char* action) {
+  seat.packed = true;
+  if (turnSlot_ == SlotIndex(seat)) turnSlot_ = -1;
+  seat.sideShowAvailable = false;
+  PublishUser(seat, {Flag("isPacked", true), Text("lastAction", action), Flag("turn", false),
+                     Flag("sideShowAvailable", false)});
+}
+
+void Table::AfterPack(int slot, bool wasTurn) {
+  if (!HandUnderway(state_)) return;
+  if (InHandCount() == 1) {
+    WinByDefault();
+  } else if (wasTurn) {
+    PassTurn(slot);
+  } else {
+    RefreshSideShowAvailable();
+  }
+}
+
+void Table::TimeOut() {
+  if (sideShowTo_ >= 0) {
+    EndSideShow("Rejected");  // silence is a refusal
+    return;
+  }
+  if (turnSlot_ < 0) return;
+  const int slot = turnSlot_;
+  Seat& seat = seats_[static_cast<std::size_t>(slot)];
+  ++seat.missedTurns;
+  PackSeat(seat, "Timed Out");
+  if (settings_.missedTurnsToSitOut > 0 && seat.missedTurns >= settings_.missedTurnsToSitOut &&
+      !seat.sitOut) {
+    seat.sitOut = true;
+    PublishUser(seat, {Flag("isSitOut", true)});
+  }
+  AfterPack(slot, true);
+}
+
+void Table::EndSideShow(const char* answer) {
+  const int asker = sideShowFrom_;
+  Seat& from = seats_[static_cast<std::size_t>(sideShowFrom_)];
+  Seat& to = seats_[static_cast<std::size_t>(sideShowTo_)];
+  sideShowFrom_ = sideShowTo_ = -1;
+  sideShowSettling_ = false;
+  PublishUser(to, {Flag("sideShowTurn", false), Flag("isSideShowPlayer", false), Text("lastAction", answer)});
+  PublishUser(from, {Flag("isSideShowPlayer", false)});
+  PassTurn(asker);
+}
+
+void Table::SettleSideShow() {
+  const int asker = sideShowFrom_;
+  Seat& from = seats_[static_cast<std::size_t>(sideShowFrom_)];
+  Seat& to = seats_[static_cast<std::size_t>(sideShowTo_)];
+  sideShowFrom_ = sideShowTo_ = -1;
+  sideShowSettling_ = false;
+  const auto fromValue = HandValue::Of(from.cards, settings_.aceTwoThreeHighest);
+  const auto toValue = HandValue::Of(to.cards, settings_.aceTwoThreeHighest);
+  Seat& loser = *fromValue > *toValue ? to : from;  // the asker loses a tie
+  PublishUser(from, {Flag("isSideShowPlayer", false)});
+  PublishUser(to, {Flag("isSideShowPlayer", false)});
+  PackSeat(loser, "Packed");
+  PassTurn(asker);
+}
+
+void Table::Showdown(int askerSlot) {
+  std::vector<int> contenders;
+  int slot = dealerSlot_;
+  for (int n = InHandCount(); n > 0; --n) {
+    slot = NextInHand(slot);
+    contenders.push_back(slot);
+  }
+  for (int c : contenders) {
+    const Seat& seat = seats_[static_cast<std::size_t>(c)];
+    PublishUser(seat, {Text("cards", CardText::Format(seat.cards))});
+  }
+  std::vector<std::pair<int, HandValue>> values;
+  for (int c : contenders) {
+    values.emplace_back(
+        c, *HandValue::Of(seats_[static_cast<std::size_t>(c)].cards, settings_.aceTwoThreeHighest));
+  }
+  HandValue best = values.front().second;
+  for (const auto& [s, v] : values)
+    best = std::max(best, v);
+  std::vector<int> winners;
+  for (const auto& [s, v] : values) {
+    if (v == best) winners.push_back(s);
+  }
+  if (winners.size() > 1) {
+    winners.erase(std::remove(winners.begin(), winners.end(), askerSlot), winners.end());
+  }
+  Finish(std::move(winners), false);
+}
+
+void Table::WinByDefault() {
+  const int winner = NextInHand(dealerSlot_);
+  const Seat& seat = seats_[static_cast<std::size_t>(winner)];
+  // Nothing was shown: only the winner learns his own cards.
+  if (!seat.cards.empty()) {
+    PublishUser(seat, {Text("cards", CardText::Format(seat.cards))}, Audience::To(seat.player.user));
+  }
+  Finish({winner}, true);
+}
+
+void Table::Finish(std::vector<int> winners, bool gameOver) {
+  if (turnSlot_ >= 0) {
+    Seat& seat = seats_[static_cast<std::size_t>(turnSlot_)];
+    seat.sideShowAvailable = false;
+    PublishUser(seat, {Flag("turn", false), Flag("sideShowAvailable", false)});
+    turnSlot_ = -1;
+  }
+  for (int s : {sideShowFrom_, sideShowTo_}) {
+    if (s >= 0)
+      PublishUser(seats_[static_cast<std::size_t>(s)],
+                  {Flag("sideShowTurn", false), Flag("isSideShowPlayer", false)});
+  }
+  sideShowFrom_ = sideShowTo_ = -1;
+  sideShowSettling_ = false;
+
+  state_ = GameState::Result;
+  HandSettlement settlement;
+  settlement.handId = handId_;
+  // Equal best hands share the pot; the odd chips go to the first of them after the dealer.
+  const auto n = static_cast<std::int64_t>(winners.size());
+  const std::int64_t share = pot_ / n;
+  std::int64_t odd = pot_ % n;
+  std::vector<std::int64_t> won(kSeats, 0);
+  for (int w : winners) {
+    won[static_cast<std::size_t>(w)] = share + (odd > 0 ? 1 : 0);
+    if (odd > 0) --odd;
+  }
+  pot_ = 0;
+  showAvailable_ = false;
+  for (int w : winners) {
+    Seat& seat = seats_[static_cast<std::size_t>(w)];
+    seat.player.chips += won[static_cast<std::size_t>(w)];
+    PublishUser(seat, {Chips("chips", seat.player.chips),
+                       Chips("lastWinningAmount", won[static_cast<std::size_t>(w)]), Flag("winner", true)});
+  }
+  PublishRoom({Chips("amount", 0), Flag("isShowAvailable", false),
+               Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
+  NotifyState(state_, {Flag("game_over", gameOver)});
+
+  for (std::size_t s = 0; s < seats_.size(); ++s) {
+    Seat& seat = seats_[s];
+    if (!seat.occupied || !seat.inHand) continue;
+    settlement.lines.push_back({seat.player.user, seat.paid, won[s]});
+    if (!seat.present) seat = Seat{};  // left during the hand: the seat is free now
+  }
+  events_.emplace_back(std::move(settlement));
+  phaseTicks_ = settings_.resultSeconds;
+}
+
+void Table::AfterResult() {
+  if (ReadyCount() >= settings_.minPlayers) {
+    EnterCountDown();
+  } else {
+    EnterStop();
+  }
+}
+
+}  // namespace server

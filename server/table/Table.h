@@ -1,0 +1,178 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/table/Card.h"
+#include "server/table/Deck.h"
+#include "server/table/GameState.h"
+#include "server/table/RandomSource.h"
+#include "server/table/SeatView.h"
+#include "server/table/TableEvent.h"
+#include "server/table/TableSettings.h"
+
+namespace server {
+
+struct PlayerInfo {
+  UserId user = 0;
+  std::string displayName;
+  std::string imageUrl;
+  std::int64_t chips = 0;
+};
+
+// What a client's "control.place_bet" carries.
+struct BetRequest {
+  std::int64_t bet = 0;
+  bool isBlind = false;
+  bool show = false;
+  bool tableShow = false;
+};
+
+struct CommandResult {
+  bool ok = true;
+  std::string message;  // why it was refused
+
+  static CommandResult Ok() { return {}; }
+  static CommandResult Refused(std::string why) { return {false, std::move(why)}; }
+};
+
+// One Teen Patti table of five seats: the rules, the chips and the game states, with no network.
+// Commands and one-second ticks go in; an ordered list of events comes out (TakeEvents), which the
+// network layer turns into room variables, user variables and responses one to one. A refused command
+// changes nothing and adds one "error" response for its sender. Not thread-safe: a table is driven
+// from one strand.
+class Table {
+ public:
+  static constexpr int kSeats = 5;
+  static constexpr int kCardsPerHand = 3;
+
+  // `random` shuffles the deck; it must outlive the table.
+  Table(const TableSettings& settings, RandomSource& random);
+
+  CommandResult Join(const PlayerInfo& player);
+  // Leaving during a hand packs the player; his chips leave with him (SeatReleased).
+  void Leave(UserId user);
+
+  CommandResult PlaceBet(UserId user, const BetRequest& request);
+  CommandResult Pack(UserId user);
+  CommandResult SeeCards(UserId user);
+  CommandResult SideShow(UserId user, std::int64_t bet, bool isBlind);
+  CommandResult SideShowResponse(UserId user, bool accept);
+  CommandResult SitOut(UserId user, bool sitOut);
+  CommandResult SetDealerImage(UserId user, std::int32_t image);
+
+  // One second passes.
+  void Tick();
+
+  std::vector<TableEvent> TakeEvents();
+  const std::vector<TableEvent>& PendingEvents() const { return events_; }
+
+  // State as the room holds it (changes for everyone only).
+  const std::map<std::string, TableValue>& RoomVariables() const { return roomVariables_; }
+  const std::map<std::string, TableValue>* UserVariables(UserId user) const;
+
+  GameState State() const { return state_; }
+  const TableSettings& Settings() const { return settings_; }
+  // The player who must act now: the one on turn, or the one a side show was asked of.
+  std::optional<UserId> ToAct() const;
+  std::optional<SeatView> ViewFor(UserId user) const;
+  std::optional<int> SlotOf(UserId user) const;
+  std::optional<std::int64_t> ChipsOf(UserId user) const;
+  std::vector<UserId> Players() const;
+  std::int64_t Pot() const { return pot_; }
+  // Chips of every seated player plus the pot: constant except for joins and leaves.
+  std::int64_t ChipsOnTable() const;
+  std::int64_t HandId() const { return handId_; }
+
+ private:
+  struct Seat {
+    bool occupied = false;
+    bool present = false;  // false once the player left during the hand; the seat frees at its end
+    PlayerInfo player;
+    bool sitOut = false;
+    int missedTurns = 0;
+    // This hand:
+    bool inHand = false;
+    bool packed = false;
+    bool seen = false;
+    std::vector<Card> cards;
+    int turnCount = 0;
+    int blindBets = 0;
+    std::int64_t paid = 0;
+    bool sideShowAvailable = false;  // as last published
+  };
+
+  Seat* Find(UserId user);
+  const Seat* Find(UserId user) const;
+  int SlotIndex(const Seat& seat) const;
+  bool Ready(const Seat& seat) const;
+  int ReadyCount() const;
+  int InHandCount() const;  // not packed
+  int NextInHand(int afterSlot) const;
+  int PreviousInHand(int beforeSlot) const;
+  std::int64_t BlindStake() const;
+  std::int64_t StakeFor(const Seat& seat) const;
+  std::int64_t LimitFor(const Seat& seat) const;
+  std::int64_t TableShowCost(const Seat& seat) const;
+  bool SideShowAllowed(int slot) const;
+
+  CommandResult Refuse(UserId user, std::string message);
+  CommandResult CheckTurn(UserId user, Seat*& seat);
+  std::optional<std::string> CheckStake(const Seat& seat, std::int64_t bet) const;
+
+  void PublishRoom(std::vector<TableVariable> variables);
+  void PublishUser(const Seat& seat, std::vector<TableVariable> variables,
+                   Audience audience = Audience::All());
+  void Notify(std::vector<TableVariable> params);
+  void NotifyState(GameState state, std::vector<TableVariable> extra = {});
+  std::vector<TableVariable> AllUserVariables(const Seat& seat) const;
+
+  void UpdateReadiness();
+  void EnterStop();
+  void EnterCountDown();
+  void StartHand();
+  void DistributeCards();
+  void StartRunning();
+  void BeginTurn(int slot);
+  void PassTurn(int afterSlot);
+  void RefreshSideShowAvailable();
+  void PayIn(Seat& seat, std::int64_t amount, const char* action, bool countsAsBet);
+  void PackSeat(Seat& seat, const char* action);
+  void AfterPack(int slot, bool wasTurn);
+  void TimeOut();
+  void EndSideShow(const char* answer);
+  void SettleSideShow();
+  void Showdown(int askerSlot);
+  void WinByDefault();
+  void Finish(std::vector<int> winners, bool gameOver);
+  void AfterResult();
+
+  TableSettings settings_;
+  RandomSource& random_;
+  Deck deck_;
+  std::array<Seat, kSeats> seats_{};
+  GameState state_ = GameState::Stop;
+  int phaseTicks_ = 0;  // ticks left in the current timed state
+  int countdown_ = 0;
+  std::int64_t handId_ = 0;
+  std::int64_t nextHandId_ = 1;
+  int dealerSlot_ = -1;
+  int turnSlot_ = -1;
+  int turnTicks_ = 0;
+  int sideShowFrom_ = -1;
+  int sideShowTo_ = -1;
+  bool sideShowSettling_ = false;  // accepted; the loser packs on the next tick
+  std::int64_t pot_ = 0;
+  std::int64_t lastBet_ = 0;
+  bool lastBlind_ = true;
+  bool showAvailable_ = false;
+  std::map<std::string, TableValue> roomVariables_;
+  std::array<std::map<std::string, TableValue>, kSeats> userVariables_;
+  std::vector<TableEvent> events_;
+};
+
+}  // namespace server

@@ -1,0 +1,29 @@
+#pragma once
+
+// Forward declarations of the table library's public types.
+namespace server {
+
+struct Card;
+class CardText;
+class Deck;
+struct HandValue;
+class RandomSource;
+class SeededRandom;
+class SodiumRandom;
+struct SeatView;
+class SupportCommands;
+class Table;
+class TableSchema;
+struct TableSettings;
+struct TableVariable;
+struct PlayerInfo;
+struct BetRequest;
+struct CommandResult;
+struct Audience;
+struct RoomVariablesChange;
+struct UserVariablesChange;
+struct TableResponse;
+struct HandSettlement;
+struct SeatReleased;
+
+}  // namespace server
