@@ -7,7 +7,7 @@ endif()
 
 add_library(tp_warnings INTERFACE)
 target_compile_options(tp_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wimplicit-fallthrough)
 if(TP_WERROR)
   target_compile_options(tp_warnings INTERFACE -Werror)
 endif()

@@ -1,8 +1,14 @@
 # Small helpers so that module CMake files stay short and alike.
 
-# Adds each listed folder that exists and has a CMakeLists.txt.
+# Adds each listed folder that exists and has a CMakeLists.txt. TP_SKIP_MODULES (paths from the
+# repository root, e.g. "server;tests/server") leaves folders out of a developer's partial build.
+set(TP_SKIP_MODULES "" CACHE STRING "Folders to leave out of the build (developer builds only)")
 function(tp_add_subdirectories)
   foreach(dir IN LISTS ARGN)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+    if(rel IN_LIST TP_SKIP_MODULES)
+      continue()
+    endif()
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
       add_subdirectory(${dir})
     endif()

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/ecs/Group.h"
+#include "platform/ecs/Matcher.h"
+#include "platform/ecs/fwd.h"
+
+namespace ecs {
+
+enum class GroupEvent {
+  Added,           // the entity starts to match, or one of the matcher's components is replaced
+  Removed,         // the entity stops matching, also by being destroyed
+  AddedOrRemoved,  // either
+};
+
+struct TriggerOnEvent {
+  Matcher matcher;
+  GroupEvent event = GroupEvent::Added;
+};
+inline TriggerOnEvent Added(Matcher m) {
+  return {std::move(m), GroupEvent::Added};
+}
+inline TriggerOnEvent Removed(Matcher m) {
+  return {std::move(m), GroupEvent::Removed};
+}
+inline TriggerOnEvent AddedOrRemoved(Matcher m) {
+  return {std::move(m), GroupEvent::AddedOrRemoved};
+}
+
+// Collects the entities of one or more groups on the chosen events. Each entity is held once, in
+// the order it was first collected, and retained until the collector is cleared.
+class Collector final : public IGroupObserver {
+ public:
+  Collector(std::vector<std::pair<Group*, GroupEvent>> groups);
+  ~Collector() override;
+  Collector(const Collector&) = delete;
+  Collector& operator=(const Collector&) = delete;
+
+  // A new collector is active. Deactivating stops collecting and drops what was collected.
+  void Activate();
+  void Deactivate();
+  bool isActive() const { return active_; }
+
+  const std::vector<Entity*>& collectedEntities() const { return collected_; }
+  std::size_t count() const { return collected_.size(); }
+  bool empty() const { return collected_.empty(); }
+  void ClearCollectedEntities();
+
+  void OnEntityAdded(Group& group, Entity& entity, int index, Component* component) override;
+  void OnEntityRemoved(Group& group, Entity& entity, int index, Component* component) override;
+  void OnEntityUpdated(Group& group, Entity& entity, int index, Component* previous,
+                       Component* current) override;
+
+ private:
+  void Collect(Entity& entity);
+  bool Wants(const Group& group, bool added) const;
+
+  std::vector<std::pair<Group*, GroupEvent>> groups_;
+  std::vector<Entity*> collected_;
+  std::vector<std::uint8_t> marked_;  // by entity slot: already collected
+  bool active_ = false;
+};
+
+}  // namespace ecs

@@ -1,0 +1,172 @@
+#include "platform/ecs/Entity.h"
+
+#include <algorithm>
+
+#include "platform/ecs/Context.h"
+#include "platform/ecs/EcsError.h"
+
+namespace ecs {
+
+Entity::~Entity() = default;
+
+void Entity::Initialize(Context* context, std::uint32_t slot, int totalComponents) {
+  context_ = context;
+  slot_ = slot;
+  totalComponents_ = totalComponents;
+  components_ = std::make_unique<Component*[]>(static_cast<std::size_t>(totalComponents));
+  owners_.reserve(8);
+}
+
+void Entity::Fail(const char* verb, const char* preposition, int index, const char* hint) const {
+  throw EcsError(std::string("Cannot ") + verb + " component '" +
+                     context_->contextInfo().componentNames[index] + "' " + preposition + " " + ToString() +
+                     "!",
+                 hint);
+}
+
+Component* Entity::GetComponent(int index) const {
+  Component* c = components_[index];
+  if (c == nullptr) {
+    Fail("get", "from", index, "You should check if an entity has the component before getting it.");
+  }
+  return c;
+}
+
+std::vector<int> Entity::GetComponentIndices() const {
+  std::vector<int> out;
+  for (int i = 0; i < totalComponents_; ++i) {
+    if (components_[i] != nullptr) out.push_back(i);
+  }
+  return out;
+}
+
+std::vector<Component*>& Entity::GetComponentPool(int index) {
+  return context_->GetComponentPool(index);
+}
+
+void Entity::AddComponent(int index, Component* component) {
+  if (!enabled_) {
+    Recycle(index, component);
+    Fail("add", "to", index, "The entity has been destroyed; it cannot be changed any more.");
+  }
+  if (components_[index] != nullptr) {
+    Recycle(index, component);
+    Fail("add", "to", index,
+         "You should check if an entity already has the component before adding it or use "
+         "entity.ReplaceComponent().");
+  }
+  components_[index] = component;
+  ++componentCount_;
+  context_->OnComponentAdded(*this, index, component);
+}
+
+void Entity::ReplaceComponent(int index, Component* component) {
+  if (!enabled_) {
+    Recycle(index, component);
+    Fail("replace", "on", index, "The entity has been destroyed; it cannot be changed any more.");
+  }
+  if (components_[index] != nullptr) {
+    ReplaceUnchecked(index, component);
+  } else if (component != nullptr) {
+    AddComponent(index, component);
+  }
+}
+
+void Entity::ReplaceUnchecked(int index, Component* component) {
+  Component* previous = components_[index];
+  if (component == previous) {
+    // The same object again still counts as a change for groups and collectors.
+    context_->OnComponentReplaced(*this, index, previous, component);
+    return;
+  }
+  components_[index] = component;
+  if (component != nullptr) {
+    context_->OnComponentReplaced(*this, index, previous, component);
+  } else {
+    --componentCount_;
+    context_->OnComponentRemoved(*this, index, previous);
+  }
+  Recycle(index, previous);
+}
+
+void Entity::RemoveComponent(int index) {
+  if (!enabled_) {
+    Fail("remove", "from", index, "The entity has been destroyed; it cannot be changed any more.");
+  }
+  if (components_[index] == nullptr) {
+    Fail("remove", "from", index, "You should check if an entity has the component before removing it.");
+  }
+  ReplaceUnchecked(index, nullptr);
+}
+
+void Entity::RemoveAllComponents() {
+  for (int i = 0; i < totalComponents_; ++i) {
+    if (components_[i] != nullptr) ReplaceUnchecked(i, nullptr);
+  }
+}
+
+void Entity::SetFlag(int index, bool value, Component& shared) {
+  if (value == (components_[index] != nullptr)) return;
+  if (value) {
+    std::vector<Component*>& pool = context_->GetComponentPool(index);
+    Component* c = &shared;
+    if (!pool.empty()) {
+      c = pool.back();
+      pool.pop_back();
+    }
+    AddComponent(index, c);
+  } else {
+    RemoveComponent(index);
+  }
+}
+
+void Entity::Recycle(int index, Component* component) {
+  if (component == nullptr) return;
+  if (context_->IsFlag(index)) return;  // the shared flag instance belongs to the entity type
+  context_->GetComponentPool(index).push_back(component);
+}
+
+void Entity::Destroy() {
+  if (!enabled_) {
+    throw EcsError("Cannot destroy " + ToString() + "!", "The entity has already been destroyed.");
+  }
+  context_->DestroyEntity(*this);
+}
+
+bool Entity::IsRetainedBy(const void* owner) const {
+  return std::find(owners_.begin(), owners_.end(), owner) != owners_.end();
+}
+
+void Entity::Retain(const void* owner) {
+  if (IsRetainedBy(owner)) {
+    throw EcsError("Cannot retain " + ToString() + "! It is already retained by this owner.",
+                   "An owner retains an entity once and releases it once.");
+  }
+  owners_.push_back(owner);
+}
+
+void Entity::Release(const void* owner) {
+  auto it = std::find(owners_.begin(), owners_.end(), owner);
+  if (it == owners_.end()) {
+    throw EcsError("Cannot release " + ToString() + "! It is not retained by this owner.",
+                   "An owner releases only what it retained.");
+  }
+  // Order of owners does not matter; swap-remove keeps release cheap.
+  *it = owners_.back();
+  owners_.pop_back();
+  if (owners_.empty()) context_->OnEntityReleased(*this);
+}
+
+std::string Entity::ToString() const {
+  std::string s = "Entity_" + std::to_string(creationIndex_) + "(";
+  bool first = true;
+  for (int i = 0; i < totalComponents_; ++i) {
+    if (components_[i] == nullptr) continue;
+    if (!first) s += ", ";
+    s += context_->contextInfo().componentNames[i];
+    first = false;
+  }
+  return s + ")";
+}
+
+}  // namespace ecs

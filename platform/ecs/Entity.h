@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ecs/Component.h"
+#include "platform/ecs/fwd.h"
+
+namespace ecs {
+
+// An entity: one slot per component index of its context, each empty or holding one component.
+// Entities are made by their context, never directly; after Destroy() the entity object goes back
+// to the context once every holder (collector, reactive system) has released it, and is reused.
+class Entity {
+ public:
+  virtual ~Entity();
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+
+  Context& context() const { return *context_; }
+  int creationIndex() const { return creationIndex_; }
+  // Dense number of this entity object within its context; kept when the object is reused.
+  std::uint32_t slot() const { return slot_; }
+  bool isEnabled() const { return enabled_; }
+  int totalComponents() const { return totalComponents_; }
+  int componentCount() const { return componentCount_; }
+
+  bool HasComponent(int index) const { return components_[index] != nullptr; }
+  // Throws when the entity does not have the component.
+  Component* GetComponent(int index) const;
+  std::vector<int> GetComponentIndices() const;
+
+  // A component object for `index`, from the context's pool for that index or newly made.
+  template <class T>
+  T* CreateComponent(int index);
+  std::vector<Component*>& GetComponentPool(int index);
+
+  // Adding a present component, or removing or reading a missing one, throws.
+  void AddComponent(int index, Component* component);
+  // Replaces the present component or adds it when there is none; null removes it when present.
+  void ReplaceComponent(int index, Component* component);
+  void RemoveComponent(int index);
+  void RemoveAllComponents();
+
+  // Sets or clears a flag component. `shared` is the entity type's one instance for that flag,
+  // used when the pool is empty. Setting the present state does nothing.
+  void SetFlag(int index, bool value, Component& shared);
+
+  // Removes every component (groups and collectors hear each removal) and hands the entity back.
+  void Destroy();
+
+  // Owner-tracking reference counting: each holder retains under its own identity, once.
+  void Retain(const void* owner);
+  void Release(const void* owner);
+  int retainCount() const { return static_cast<int>(owners_.size()); }
+  bool IsRetainedBy(const void* owner) const;
+
+  std::string ToString() const;
+
+ protected:
+  Entity() = default;
+
+ private:
+  friend class Context;
+  void Initialize(Context* context, std::uint32_t slot, int totalComponents);
+  void Reactivate(int creationIndex) {
+    creationIndex_ = creationIndex;
+    enabled_ = true;
+  }
+  void ReplaceUnchecked(int index, Component* component);
+  void Recycle(int index, Component* component);
+  [[noreturn]] void Fail(const char* verb, const char* preposition, int index, const char* hint) const;
+
+  Context* context_ = nullptr;
+  std::unique_ptr<Component*[]> components_;
+  std::vector<const void*> owners_;
+  std::uint32_t slot_ = 0;
+  int totalComponents_ = 0;
+  int creationIndex_ = 0;
+  int componentCount_ = 0;
+  bool enabled_ = false;
+};
+
+}  // namespace ecs
