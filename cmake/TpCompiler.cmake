@@ -8,6 +8,10 @@ endif()
 add_library(tp_warnings INTERFACE)
 target_compile_options(tp_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wimplicit-fallthrough)
+# GCC 12 reports false -Wrestrict overlaps inside libstdc++'s string concatenation at -O2 and above.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tp_warnings INTERFACE -Wno-restrict)
+endif()
 if(TP_WERROR)
   target_compile_options(tp_warnings INTERFACE -Werror)
 endif()

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -15,9 +16,14 @@ struct Component {
   virtual ~Component() = default;
 };
 
-// How a value of type T is taken by the generated API and handed to listeners.
+// How a value of type T is handed to listeners.
 template <class T>
 using In = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+
+// How the generated Add/Replace/Set take a field: strings as views, so that a literal or a slice
+// fills the pooled component's own buffer instead of building a temporary string first.
+template <class T>
+using Arg = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, In<T>>;
 
 // What a context knows about its component kinds, in index order.
 struct ContextInfo {

@@ -58,6 +58,7 @@
 
 #define ECS_F_DECL(T, n) T n{};
 #define ECS_F_PARAM(T, n) ::ecs::In<T> n
+#define ECS_F_ARG(T, n) ::ecs::Arg<T> n
 #define ECS_F_NAME(T, n) n
 #define ECS_F_SET(T, n) c->n = n;
 #define ECS_F_READ(T, n) component.n
@@ -130,13 +131,13 @@
   bool has##Name() const {                                              \
     return HasComponent(L::Name);                                       \
   }                                                                     \
-  Self& Add##Name(ECS_LIST(ECS_F_PARAM, __VA_ARGS__)) {                 \
+  Self& Add##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {                   \
     auto* c = CreateComponent<Name##Component>(L::Name);                \
     ECS_EACH(ECS_F_SET, __VA_ARGS__)                                    \
     AddComponent(L::Name, c);                                           \
     return *this;                                                       \
   }                                                                     \
-  Self& Replace##Name(ECS_LIST(ECS_F_PARAM, __VA_ARGS__)) {             \
+  Self& Replace##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {               \
     auto* c = CreateComponent<Name##Component>(L::Name);                \
     ECS_EACH(ECS_F_SET, __VA_ARGS__)                                    \
     ReplaceComponent(L::Name, c);                                       \
@@ -204,13 +205,13 @@
   bool has##Name() {                                                       \
     return name##Entity() != nullptr;                                      \
   }                                                                        \
-  E* Set##Name(ECS_LIST(ECS_F_PARAM, __VA_ARGS__)) {                       \
+  E* Set##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {                         \
     if (has##Name()) FailUniqueSet(#Name, #name);                          \
     E* e = CreateEntity();                                                 \
     e->Add##Name(ECS_LIST(ECS_F_NAME, __VA_ARGS__));                       \
     return e;                                                              \
   }                                                                        \
-  E* Replace##Name(ECS_LIST(ECS_F_PARAM, __VA_ARGS__)) {                   \
+  E* Replace##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {                     \
     E* e = name##Entity();                                                 \
     if (e == nullptr) return Set##Name(ECS_LIST(ECS_F_NAME, __VA_ARGS__)); \
     e->Replace##Name(ECS_LIST(ECS_F_NAME, __VA_ARGS__));                   \
