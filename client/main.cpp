@@ -1,0 +1,114 @@
+// The teenpatti executable: command line, engine start-up and the program's scenes.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/engine/AppInfo.h"
+#include "platform/engine/Automation.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FontLibrary.h"
+#include "platform/engine/Gallery.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/UrlOpener.h"
+
+namespace {
+
+// The program's scenes ("Login", "Dashboard", "TeenPatti") are registered here as their builders land.
+// The first scene of a run is "Login" when it exists; until then the run shows the gallery.
+void RegisterProgramScenes(engine::Engine& /*engine*/) {}
+
+constexpr const char* kFirstScene = "Login";
+
+// Takes a screenshot after a number of seconds of game time, then ends the run.
+class ScreenshotTimer : public engine::Component {
+ public:
+  ScreenshotTimer(std::string path, float after) : path_(std::move(path)), after_(after) {}
+
+ protected:
+  void Update() override {
+    if (done_ || GetEngine().Time().time < after_) return;
+    done_ = true;
+    GetEngine().RenderFrame();
+    std::string error;
+    if (GetEngine().SaveScreenshot(path_, &error)) {
+      engine::Log::Info("screenshot written to {}", path_);
+      if (!GetEngine().GetAutomation()) GetEngine().Quit(0);
+    } else {
+      engine::Log::Error("screenshot failed: {}", error);
+      GetEngine().Quit(1);
+    }
+  }
+
+ private:
+  std::string path_;
+  float after_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Teen Patti"};
+  bool headless = false;
+  bool gallery = false;
+  std::string screenshot;
+  float after = 1.0f;
+  std::string script;
+  bool noAudio = false;
+  app.add_flag("--headless", headless, "Run without a window (software rendering, no display needed)");
+  app.add_option("--screenshot", screenshot, "Write a PNG of the frame shown after --after seconds");
+  app.add_option("--after", after, "Seconds of game time before --screenshot is taken")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--script", script, "Run a UI automation script")->check(CLI::ExistingFile);
+  app.add_flag("--gallery", gallery, "Show the widget gallery");
+  app.add_flag("--no-audio", noAudio, "Do not open an audio device");
+  app.set_version_flag("--version", engine::AppInfo::Version());
+  CLI11_PARSE(app, argc, argv);
+
+  engine::Log::Init(engine::Log::DefaultFile());
+  engine::Log::Info("teenpatti {} starting{}", engine::AppInfo::Version(), headless ? " headless" : "");
+  try {
+    engine::EngineOptions options;
+    options.headless = headless;
+    options.audio = !noAudio;
+    engine::UrlOpener::launch = !headless;
+    engine::Engine eng(options);
+    engine::Gallery::Register(eng);
+    RegisterProgramScenes(eng);
+
+    if (!script.empty()) {
+      auto automation = std::make_unique<engine::Automation>();
+      std::string error;
+      if (!automation->LoadFile(script, &error)) {
+        std::cerr << "teenpatti: " << error << '\n';
+        return 2;
+      }
+      eng.SetAutomation(std::move(automation));
+    }
+    if (!screenshot.empty()) {
+      engine::Object& timer = eng.CreateObject("ScreenshotTimer");
+      timer.SetHiddenFromTree(true);
+      eng.KeepAcrossLoads(timer);
+      timer.AddComponent<ScreenshotTimer>(screenshot, after);
+    }
+    bool showGallery = gallery || !eng.HasScene(kFirstScene);
+    eng.LoadScene(showGallery ? engine::Gallery::kSceneName : kFirstScene);
+    int code = eng.Run();
+    engine::Log::Info("teenpatti stopped with exit code {}", code);
+    return code;
+  } catch (const engine::FontError& e) {
+    std::cerr << "teenpatti: " << e.what() << '\n';
+    engine::Log::Error("{}", e.what());
+    return 3;
+  } catch (const std::exception& e) {
+    std::cerr << "teenpatti: " << e.what() << '\n';
+    engine::Log::Error("{}", e.what());
+    if (!headless) std::cerr << "teenpatti: without a display, run with --headless\n";
+    return 1;
+  }
+}

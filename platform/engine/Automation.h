@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Object;
+
+// The UI automation language: one command per line, run alongside the frames.
+//   wait-scene NAME          until the active scene is NAME
+//   wait SECONDS             let that much game time pass
+//   wait-for PATH [visible]  until the object exists and is active (and, with "visible", drawn: not
+//                            hidden by an inactive parent or a transparent canvas group)
+//   tap PATH                 tap the centre of the object; fails when something else would get the tap
+//   type PATH TEXT           focus the text input and type TEXT (the rest of the line)
+//   expect-text PATH TEXT    the object's text (or its first label's) is exactly TEXT
+//   screenshot FILE          write the current frame as a PNG
+//   dump-tree FILE           write the live object tree (path, kind, active, visible, text)
+//   quit                     stop with exit code 0
+// Blank lines and lines starting with '#' are skipped. A wait gives up after `timeoutSeconds` of wall
+// time. A failure stops the run with exit code 1 and the reason on stderr and in the log; reaching the
+// end of the script is a quit.
+class Automation {
+ public:
+  struct Command {
+    std::string verb;
+    std::string path;
+    std::string arg;
+    int line = 0;
+  };
+
+  // Parses a script; false with `error` naming the line when a command is unknown or incomplete.
+  bool Load(std::string_view script, std::string* error);
+  bool LoadFile(const std::string& file, std::string* error);
+
+  // Called by the engine after each frame is rendered.
+  void AfterFrame(Engine& engine);
+  bool Finished() const { return finished_; }
+  const std::string& Failure() const { return failure_; }
+
+  float timeoutSeconds = 20;
+
+  // Tree dump lines, one per object: "path\tkind\tactive=1\tvisible=1\trect=x,y,w,h\ttext=..." (text
+  // escaped).
+  static void DumpTree(const Engine& engine, std::ostream& out);
+  static bool Visible(const Object& o);
+  static std::string TextOf(const Object& o);
+
+ private:
+  void Fail(Engine& engine, const std::string& why);
+  bool Execute(Engine& engine, const Command& c);  // true when the command is done
+  std::vector<Command> commands_;
+  std::size_t next_ = 0;
+  bool started_ = false;
+  double waitUntilGameTime_ = -1;
+  std::chrono::steady_clock::time_point commandStart_;
+  bool finished_ = false;
+  std::string failure_;
+};
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#include "platform/engine/CanvasGroup.h"
+
+namespace engine {
+
+void CanvasGroup::Awake() {}
+void CanvasGroup::OnDestroy() {}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "platform/engine/Label.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/FontLibrary.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+void Label::Draw(DrawContext& ctx) {
+  Engine& e = GetEngine();
+  block_.Draw(ctx.renderer, e.Fonts(), sprites.empty() ? e.DefaultSprites() : sprites, ctx.rect, ctx.map.sx,
+              ctx.alpha);
+}
+
+Vec2 Label::PreferredSize() {
+  return block_.PreferredSize(GetEngine().Fonts());
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Geometry.h"
+
+namespace engine {
+
+class Texture;
+
+// Drawing on the 1280x720 canvas. Thin over SDL_Renderer: it keeps a clip stack, picks the cheaper
+// blend mode for opaque draws and counts draw calls for the benchmarks.
+class Renderer {
+ public:
+  explicit Renderer(SDL_Renderer* renderer);
+
+  SDL_Renderer* Get() const { return renderer_; }
+  void Clear(Color c);
+  void FillRect(const Rect& r, Color c);
+  // Draws `src` of `texture` into `dst` tinted by `tint` (its alpha multiplies `alpha`).
+  void DrawTexture(const Texture& texture, const SDL_Rect& src, const Rect& dst, Color tint, float alpha);
+  void DrawTexture(SDL_Texture* texture, bool hasAlpha, const SDL_Rect* src, const Rect& dst, Color tint,
+                   float alpha);
+  // Triangles with texture coordinates; used for radial fills.
+  void DrawGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
+
+  void PushClip(const Rect& r);
+  void PopClip();
+  const Rect& CurrentClip() const { return clips_.back(); }
+  bool Visible(const Rect& r) const;
+
+  std::uint64_t DrawCalls() const { return drawCalls_; }
+  void ResetCounters() { drawCalls_ = 0; }
+
+ private:
+  void ApplyClip();
+  SDL_Renderer* renderer_;
+  std::vector<Rect> clips_;
+  std::uint64_t drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "platform/engine/TextInput.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Renderer.h"
+
+namespace engine {
+
+TextInput::TextInput() {
+  block_.SetRichText(false);
+  block_.SetAlignment(HAlign::Left, VAlign::Middle);
+  placeholder_.SetRichText(false);
+  placeholder_.SetAlignment(HAlign::Left, VAlign::Middle);
+  placeholder_.SetColor(Color::Rgb(0x9a9a9a));
+}
+
+std::size_t TextInput::CharacterCount() const {
+  std::size_t n = 0;
+  for (char c : text_)
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+std::string TextInput::Filter(std::string_view utf8) const {
+  std::string out;
+  std::size_t count = CharacterCount();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t start = i;
+    char32_t c = RichText::NextCodepoint(utf8, i);
+    if (c == 0xFFFD || c < 0x20 || c == 0x7F) continue;  // control and malformed bytes are not text
+    if (digitsOnly && (c < '0' || c > '9')) continue;
+    if (characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit)) break;
+    out.append(utf8, start, i - start);
+    ++count;
+  }
+  return out;
+}
+
+void TextInput::SetText(std::string_view text) {
+  std::string old = std::move(text_);
+  text_.clear();
+  text_ = Filter(text);
+  block_.SetText(text_);
+  caretDirty_ = true;
+  if (text_ != old) onValueChanged.Invoke(text_);
+}
+
+void TextInput::SetTextFromAutomation(std::string_view text) {
+  OnTextInput(text);
+}
+
+void TextInput::OnFocus(bool focused) {
+  bool was = focused_;
+  focused_ = focused;
+  if (was && !focused) onEndEdit.Invoke(text_);
+}
+
+void TextInput::OnTextInput(std::string_view utf8) {
+  std::string add = Filter(utf8);
+  if (add.empty()) return;
+  text_ += add;
+  block_.SetText(text_);
+  caretDirty_ = true;
+  onValueChanged.Invoke(text_);
+}
+
+void TextInput::OnKey(SDL_Keycode key) {
+  if (key == SDLK_BACKSPACE && !text_.empty()) {
+    std::size_t n = text_.size();
+    while (n > 0 && (static_cast<unsigned char>(text_[n - 1]) & 0xC0) == 0x80)
+      --n;
+    text_.erase(n > 0 ? n - 1 : 0);
+    block_.SetText(text_);
+    caretDirty_ = true;
+    onValueChanged.Invoke(text_);
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+    GetEngine().GetInput().SetFocus(nullptr);
+  }
+}
+
+void TextInput::Draw(DrawContext& ctx) {
+  Engine& e = GetEngine();
+  Rect inner{ctx.rect.x + padding, ctx.rect.y, ctx.rect.w - 2 * padding, ctx.rect.h};
+  placeholder_.SetFontSize(block_.FontSize());
+  ctx.renderer.PushClip(ctx.rect);
+  if (text_.empty() && !focused_) {
+    placeholder_.Draw(ctx.renderer, e.Fonts(), e.DefaultSprites(), inner, ctx.map.sx, ctx.alpha);
+  } else {
+    block_.Draw(ctx.renderer, e.Fonts(), e.DefaultSprites(), inner, ctx.map.sx, ctx.alpha);
+  }
+  if (focused_) {
+    if (caretDirty_) {
+      caretX_ = text_.empty() ? 0 : static_cast<int>(block_.LayoutSize().x);
+      caretDirty_ = false;
+    }
+    // Blinks twice a second on the wall clock, so it blinks even with time stopped.
+    bool on = static_cast<long long>(e.Time().unscaledTime * 2) % 2 == 0;
+    if (on) {
+      float h = block_.FontSize() * 1.2f * ctx.map.sy;
+      ctx.renderer.FillRect({inner.x + caretX_ * ctx.map.sx + 1, ctx.rect.y + (ctx.rect.h - h) / 2, 2, h},
+                            block_.GetColor().WithAlpha(static_cast<std::uint8_t>(255 * ctx.alpha)));
+    }
+  }
+  ctx.renderer.PopClip();
+}
+
+}  // namespace engine

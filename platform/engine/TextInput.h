@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/TextBlock.h"
+#include "platform/engine/Widget.h"
+
+namespace engine {
+
+// A one-line text field. Tapping it takes the keyboard focus (SDL text input); typed UTF-8 is appended
+// at the caret (kept at the end), Backspace removes the last character, Enter ends the edit.
+// `characterLimit` counts characters, not bytes; `digitsOnly` drops everything but 0-9.
+class TextInput : public Widget {
+ public:
+  TextInput();
+  const char* Kind() const override { return "TextInput"; }
+  bool CatchesPointer() const override { return true; }
+  bool HandlesPointer() const override { return true; }
+  bool AcceptsText() const override { return true; }
+  void OnFocus(bool focused) override;
+  void OnTextInput(std::string_view utf8) override;
+  void OnKey(SDL_Keycode key) override;
+  void Draw(DrawContext& ctx) override;
+  std::string_view Text() const override { return text_; }
+  void SetTextFromAutomation(std::string_view text) override;
+
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string_view text);  // applies the filters; raises onValueChanged when it changes
+  void SetPlaceholder(std::string_view text) { placeholder_.SetText(text); }
+  bool Focused() const { return focused_; }
+  TextBlock& Block() { return block_; }
+  TextBlock& Placeholder() { return placeholder_; }
+
+  int characterLimit = 0;  // 0: none
+  bool digitsOnly = false;
+  float padding = 12;
+  Event<const std::string&> onValueChanged;
+  Event<const std::string&> onEndEdit;
+
+ private:
+  std::string Filter(std::string_view utf8) const;
+  std::size_t CharacterCount() const;
+  std::string text_;
+  TextBlock block_;
+  TextBlock placeholder_;
+  bool focused_ = false;
+  int caretX_ = 0;
+  bool caretDirty_ = true;
+};
+
+}  // namespace engine

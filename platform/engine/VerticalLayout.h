@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+// Stacks the active children of its object from the top, each keeping its own height and stretched to
+// the width minus the padding. With `fitContent` the object's height becomes the stack's height.
+// Runs in the late update step; Rebuild() runs it now (a forced layout pass).
+class VerticalLayout : public Component {
+ public:
+  void Rebuild();
+
+  float spacing = 8;
+  float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
+  bool fitContent = true;
+  bool controlWidth = true;
+
+ protected:
+  void LateUpdate() override { Rebuild(); }
+};
+
+}  // namespace engine

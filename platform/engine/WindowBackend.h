@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/engine/Backend.h"
+
+namespace engine {
+
+// A desktop window; the 1280x720 canvas is scaled to the window with letterboxing.
+class WindowBackend : public Backend {
+ public:
+  explicit WindowBackend(const std::string& title);
+  ~WindowBackend() override;
+  SDL_Renderer* Renderer() const override { return renderer_; }
+  void Present() override;
+  bool SavePng(const std::string& path, std::string* error) override;
+  Vec2 ToCanvas(int x, int y) const override;
+  bool Headless() const override { return false; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* lastFrame_ = nullptr;
+};
+
+}  // namespace engine
