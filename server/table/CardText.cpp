@@ -81,9 +81,11 @@ CardText::Parsed CardText::Parse(std::string_view text) {
     Card card;
     if (!ParseCard(code, card)) {
       parsed.cards.clear();
-      parsed.error = "\"" + std::string(Trim(code)) +
-                     "\" is not a card: write a suit (CLUBS, DIAMONDS, HEARTS, SPADES), one blank and a rank "
-                     "(CARD_2 to CARD_10, JACK, QUEEN, KING, ACE)";
+      parsed.error.append("\"")
+          .append(Trim(code))
+          .append(
+              "\" is not a card: write a suit (CLUBS, DIAMONDS, HEARTS, SPADES), one blank and a rank "
+              "(CARD_2 to CARD_10, JACK, QUEEN, KING, ACE)");
       return parsed;
     }
     parsed.cards.push_back(card);

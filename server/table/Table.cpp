@@ -213,10 +213,24 @@ std::int64_t Table::ChipsOnTable() const {
   return total;
 }
 
-const std::map<std::string, TableValue>* Table::UserVariables(UserId user) const {
+Table::VariableMap Table::RoomVariables() const {
+  VariableMap out;
+  for (int i = 0; i < TableSchema::kRoomVariables; ++i) {
+    if (const auto& v = roomVariables_[static_cast<std::size_t>(i)])
+      out.emplace(TableSchema::RoomName(i), *v);
+  }
+  return out;
+}
+
+std::optional<Table::VariableMap> Table::UserVariables(UserId user) const {
   const Seat* seat = Find(user);
-  if (!seat) return nullptr;
-  return &userVariables_[static_cast<std::size_t>(SlotIndex(*seat))];
+  if (!seat) return std::nullopt;
+  VariableMap out;
+  const auto& state = userVariables_[static_cast<std::size_t>(SlotIndex(*seat))];
+  for (int i = 0; i < TableSchema::kUserVariables; ++i) {
+    if (const auto& v = state[static_cast<std::size_t>(i)]) out.emplace(TableSchema::UserName(i), *v);
+  }
+  return out;
 }
 
 std::optional<SeatView> Table::ViewFor(UserId user) const {
@@ -255,20 +269,43 @@ std::vector<TableEvent> Table::TakeEvents() {
   return out;
 }
 
-// ---- publishing ----------------------------------------------------------------------------------
-
-void Table::PublishRoom(std::vector<TableVariable> variables) {
-  for (const auto& v : variables)
-    roomVariables_[v.name] = v.value;
-  events_.emplace_back(RoomVariablesChange{std::move(variables)});
+void Table::TakeEvents(std::vector<TableEvent>& into) {
+  into.clear();
+  into.swap(events_);
 }
 
+// ---- publishing ----------------------------------------------------------------------------------
+
+// The room keeps each variable's last value, so a change that repeats it is left out: clients already
+// hold that value. "lastBet" is the exception: the client's stepper recomputes its stake when it arrives,
+// which a new hand needs even when the boot equals the last hand's last bet.
+void Table::PublishRoom(std::vector<TableVariable> variables) {
+  std::erase_if(variables, [this](const TableVariable& v) {
+    const int i = TableSchema::RoomIndex(v.name);
+    if (i < 0) return false;
+    auto& held = roomVariables_[static_cast<std::size_t>(i)];
+    if (held == v.value && v.name != "lastBet") return true;
+    held = v.value;
+    return false;
+  });
+  if (!variables.empty()) events_.emplace_back(RoomVariablesChange{std::move(variables)});
+}
+
+// Changes for a few players (cards) are not room state: they are neither kept nor compared, and a
+// hand's reset of "cards" always goes out so that nobody keeps the last hand's cards.
 void Table::PublishUser(const Seat& seat, std::vector<TableVariable> variables, Audience audience) {
   if (!seat.occupied || !seat.present) return;  // he has left the room
   if (audience.everyone) {
     auto& state = userVariables_[static_cast<std::size_t>(SlotIndex(seat))];
-    for (const auto& v : variables)
-      state[v.name] = v.value;
+    std::erase_if(variables, [&state](const TableVariable& v) {
+      const int i = TableSchema::UserIndex(v.name);
+      if (i < 0) return false;
+      auto& held = state[static_cast<std::size_t>(i)];
+      if (held == v.value && v.name != "cards") return true;
+      held = v.value;
+      return false;
+    });
+    if (variables.empty()) return;
   }
   events_.emplace_back(UserVariablesChange{seat.player.user, std::move(variables), std::move(audience)});
 }
@@ -348,6 +385,7 @@ CommandResult Table::Join(const PlayerInfo& player) {
   auto free = std::find_if(seats_.begin(), seats_.end(), [](const Seat& s) { return !s.occupied; });
   if (free == seats_.end()) return CommandResult::Refused(kTableFull);
   *free = Seat{};
+  userVariables_[static_cast<std::size_t>(SlotIndex(*free))] = {};
   free->occupied = true;
   free->present = true;
   free->player = player;
@@ -378,7 +416,7 @@ void Table::Leave(UserId user) {
 
   events_.emplace_back(SeatReleased{user, seat->player.chips});
   seat->player.chips = 0;
-  userVariables_[static_cast<std::size_t>(slot)].clear();
+  userVariables_[static_cast<std::size_t>(slot)] = {};
   if (seat->inHand && HandUnderway(state_)) {
     seat->present = false;  // what he paid stays in this hand's settlement; the seat frees at its end
   } else {
@@ -749,14 +787,13 @@ void Table::PayIn(Seat& seat, std::int64_t amount, const char* action, bool coun
   seat.paid += amount;
   pot_ += amount;
   ++seat.turnCount;
-  std::vector<TableVariable> room;
   if (countsAsBet) {
     lastBet_ = amount;
     lastBlind_ = !seat.seen;
-    room = {Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_)};
+    PublishRoom({Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_), Chips("amount", pot_)});
+  } else {
+    PublishRoom({Chips("amount", pot_)});
   }
-  room.push_back(Chips("amount", pot_));
-  PublishRoom(std::move(room));
   const bool hadTurn = turnSlot_ == SlotIndex(seat);
   if (hadTurn) turnSlot_ = -1;
   seat.sideShowAvailable = false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/table/Card.h"
@@ -13,6 +14,7 @@
 #include "server/table/RandomSource.h"
 #include "server/table/SeatView.h"
 #include "server/table/TableEvent.h"
+#include "server/table/TableSchema.h"
 #include "server/table/TableSettings.h"
 
 namespace server {
@@ -47,6 +49,8 @@ struct CommandResult {
 // from one strand.
 class Table {
  public:
+  using VariableMap = std::map<std::string_view, TableValue, std::less<>>;
+
   static constexpr int kSeats = 5;
   static constexpr int kCardsPerHand = 3;
 
@@ -69,11 +73,13 @@ class Table {
   void Tick();
 
   std::vector<TableEvent> TakeEvents();
+  // The same, reusing the caller's buffer (cleared first), so a busy table does not reallocate.
+  void TakeEvents(std::vector<TableEvent>& into);
   const std::vector<TableEvent>& PendingEvents() const { return events_; }
 
-  // State as the room holds it (changes for everyone only).
-  const std::map<std::string, TableValue>& RoomVariables() const { return roomVariables_; }
-  const std::map<std::string, TableValue>* UserVariables(UserId user) const;
+  // State as the room holds it (changes for everyone only), for a newcomer's first view and for tests.
+  VariableMap RoomVariables() const;
+  std::optional<VariableMap> UserVariables(UserId user) const;
 
   GameState State() const { return state_; }
   const TableSettings& Settings() const { return settings_; }
@@ -170,8 +176,8 @@ class Table {
   std::int64_t lastBet_ = 0;
   bool lastBlind_ = true;
   bool showAvailable_ = false;
-  std::map<std::string, TableValue> roomVariables_;
-  std::array<std::map<std::string, TableValue>, kSeats> userVariables_;
+  std::array<std::optional<TableValue>, TableSchema::kRoomVariables> roomVariables_;
+  std::array<std::array<std::optional<TableValue>, TableSchema::kUserVariables>, kSeats> userVariables_;
   std::vector<TableEvent> events_;
 };
 

@@ -8,51 +8,29 @@ namespace {
 
 using Entry = std::pair<std::string_view, WireType>;
 
-constexpr std::array kRoom = {
-    Entry{"boot", WireType::Double},          Entry{"maxBet", WireType::Double},
-    Entry{"potLimit", WireType::Double},      Entry{"lastBet", WireType::Double},
-    Entry{"lastBlind", WireType::Bool},       Entry{"amount", WireType::Double},
-    Entry{"handId", WireType::Double},        Entry{"time", WireType::Int32},
-    Entry{"gameState", WireType::String},     Entry{"dealerImageNumber", WireType::Int32},
-    Entry{"isShowAvailable", WireType::Bool},
-};
-
-constexpr std::array kUser = {
-    Entry{"displayName", WireType::String},
-    Entry{"imageUrl", WireType::String},
-    Entry{"chips", WireType::Double},
-    Entry{"slot", WireType::Int32},
-    Entry{"isActive", WireType::Bool},
-    Entry{"isPacked", WireType::Bool},
-    Entry{"isCardSeen", WireType::Bool},
-    Entry{"cards", WireType::String},
-    Entry{"turn", WireType::Bool},
-    Entry{"turnCount", WireType::Int32},
-    Entry{"lastAction", WireType::String},
-    Entry{"lastBet", WireType::Double},
-    Entry{"sideShowAvailable", WireType::Bool},
-    Entry{"sideShowTurn", WireType::Bool},
-    Entry{"isSideShowPlayer", WireType::Bool},
-    Entry{"isSitOut", WireType::Bool},
-    Entry{"winner", WireType::Bool},
-    Entry{"lastWinningAmount", WireType::Double},
-    Entry{"dealer", WireType::Bool},
-};
-
-constexpr std::array kNotification = {
-    Entry{"game-state", WireType::String}, Entry{"time", WireType::Int32},
-    Entry{"boot", WireType::Int64},        Entry{"game_over", WireType::Bool},
-    Entry{"place_bet", WireType::Bool},    Entry{"id", WireType::String},
-    Entry{"bet", WireType::Int64},         Entry{"side_show_accept", WireType::Bool},
-    Entry{"from_id", WireType::String},    Entry{"to_id", WireType::String},
-};
+#define TP_ENTRY(name, type) Entry{name, WireType::type},
+constexpr std::array kRoom = {TP_TABLE_ROOM_VARIABLES(TP_ENTRY)};
+constexpr std::array kUser = {TP_TABLE_USER_VARIABLES(TP_ENTRY)};
+constexpr std::array kNotification = {TP_TABLE_NOTIFICATION_KEYS(TP_ENTRY)};
+#undef TP_ENTRY
 
 template <std::size_t N>
-std::optional<WireType> Find(const std::array<Entry, N>& list, std::string_view name) {
-  for (const auto& [key, type] : list) {
-    if (key == name) return type;
+int IndexOf(const std::array<Entry, N>& list, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    // Length and first letter tell most names apart without a string compare; this runs for every
+    // variable a table publishes.
+    const std::string_view candidate = list[i].first;
+    if (candidate.size() == name.size() && candidate[0] == name[0] && candidate == name)
+      return static_cast<int>(i);
   }
-  return std::nullopt;
+  return -1;
+}
+
+template <std::size_t N>
+std::optional<WireType> TypeIn(const std::array<Entry, N>& list, std::string_view name) {
+  const int i = IndexOf(list, name);
+  if (i < 0) return std::nullopt;
+  return list[static_cast<std::size_t>(i)].second;
 }
 
 }  // namespace
@@ -74,13 +52,25 @@ const char* WireTypeName(WireType type) {
 }
 
 std::optional<WireType> TableSchema::RoomVariable(std::string_view name) {
-  return Find(kRoom, name);
+  return TypeIn(kRoom, name);
 }
 std::optional<WireType> TableSchema::UserVariable(std::string_view name) {
-  return Find(kUser, name);
+  return TypeIn(kUser, name);
 }
 std::optional<WireType> TableSchema::NotificationKey(std::string_view name) {
-  return Find(kNotification, name);
+  return TypeIn(kNotification, name);
+}
+int TableSchema::RoomIndex(std::string_view name) {
+  return IndexOf(kRoom, name);
+}
+int TableSchema::UserIndex(std::string_view name) {
+  return IndexOf(kUser, name);
+}
+std::string_view TableSchema::RoomName(int index) {
+  return kRoom.at(static_cast<std::size_t>(index)).first;
+}
+std::string_view TableSchema::UserName(int index) {
+  return kUser.at(static_cast<std::size_t>(index)).first;
 }
 
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace server {
@@ -19,9 +20,10 @@ inline WireType TypeOf(const TableValue& value) {
 
 const char* WireTypeName(WireType type);
 
-// One named variable (room or user) or one key of a response's parameters.
+// One named variable (room or user) or one key of a response's parameters. Names are the table's own
+// constants (string literals), so the view never dangles and publishing allocates nothing for them.
 struct TableVariable {
-  std::string name;
+  std::string_view name;
   TableValue value;
 
   friend bool operator==(const TableVariable&, const TableVariable&) = default;

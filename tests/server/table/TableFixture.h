@@ -155,9 +155,9 @@ inline std::string SchemaViolation(const std::vector<TableEvent>& events) {
   auto check = [](const std::vector<TableVariable>& vars, auto lookup, const char* what) -> std::string {
     for (const auto& v : vars) {
       const auto type = lookup(v.name);
-      if (!type) return std::string(what) + " \"" + v.name + "\" is not documented";
+      if (!type) return std::string(what) + " \"" + std::string(v.name) + "\" is not documented";
       if (*type != TypeOf(v.value)) {
-        return std::string(what) + " \"" + v.name + "\" is " + WireTypeName(TypeOf(v.value)) +
+        return std::string(what) + " \"" + std::string(v.name) + "\" is " + WireTypeName(TypeOf(v.value)) +
                ", documented " + WireTypeName(*type);
       }
     }

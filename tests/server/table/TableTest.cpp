@@ -35,8 +35,8 @@ TEST(TableTest, AJoiningPlayerGetsEveryUserVariableAndTheLowestFreeSlot) {
   ASSERT_TRUE(h.table.Join({7, "Asha", "http://a/7", 5000}).ok);
   const auto events = h.table.TakeEvents();
   EXPECT_EQ(SchemaViolation(events), "");
-  const auto* vars = h.table.UserVariables(7);
-  ASSERT_NE(vars, nullptr);
+  const auto vars = h.table.UserVariables(7);
+  ASSERT_TRUE(vars);
   EXPECT_EQ(vars->size(), 19u);
   EXPECT_EQ(std::get<std::string>(vars->at("displayName")), "Asha");
   EXPECT_EQ(std::get<double>(vars->at("chips")), 5000.0);
@@ -96,7 +96,7 @@ TEST(TableTest, AHandGoesThroughEveryStateWithItsVariables) {
   EXPECT_EQ(std::get<double>(room.at("handId")), 1.0);
   EXPECT_EQ(std::get<bool>(room.at("isShowAvailable")), false);
   for (UserId p : {1, 2, 3}) {
-    const auto& vars = *h.table.UserVariables(p);
+    const auto vars = *h.table.UserVariables(p);
     EXPECT_EQ(std::get<double>(vars.at("chips")), 9900.0);
     EXPECT_TRUE(std::get<bool>(vars.at("isActive")));
     EXPECT_EQ(std::get<bool>(vars.at("turn")), p == 2) << p;  // the first after the dealer
@@ -139,7 +139,7 @@ TEST(TableTest, ABetChangesStakesAndPassesTheTurnInOrder) {
   ASSERT_EQ(events.size(), 4u);
   const auto& room = std::get<RoomVariablesChange>(events[0]).variables;
   EXPECT_EQ(std::get<double>(*Value(room, "lastBet")), 200.0);
-  EXPECT_EQ(std::get<bool>(*Value(room, "lastBlind")), true);
+  EXPECT_EQ(Value(room, "lastBlind"), nullptr);  // still blind: a repeated value is not sent again
   EXPECT_EQ(std::get<double>(*Value(room, "amount")), 500.0);
   const auto& bettor = std::get<UserVariablesChange>(events[1]);
   EXPECT_EQ(bettor.user, 2);
@@ -206,15 +206,16 @@ TEST(TableTest, AfterTheResultTheNextHandCountsDownAndClearsTheLastOne) {
   h.RunToState(GameState::CollectBootAmount);
   const auto events = h.table.TakeEvents();
   EXPECT_EQ(std::get<bool>(*LastPublic(events, 1, "winner")), false);
-  EXPECT_EQ(std::get<std::string>(*LastPublic(events, 1, "lastAction")), "");
+  EXPECT_EQ(std::get<std::string>(*LastPublic(events, 2, "lastAction")), "");
   EXPECT_EQ(std::get<bool>(*LastPublic(events, 2, "isPacked")), false);
   // The deal moved on; "lastBet" is sent again even though it equals the last hand's.
   EXPECT_TRUE(std::get<bool>(h.table.UserVariables(2)->at("dealer")));
   EXPECT_EQ(std::get<double>(h.table.RoomVariables().at("handId")), 2.0);
   bool lastBetSent = false;
   for (const auto& e : events) {
-    if (const auto* r = std::get_if<RoomVariablesChange>(&e); r && Value(r->variables, "lastBet"))
+    if (const auto* r = std::get_if<RoomVariablesChange>(&e); r && Value(r->variables, "lastBet")) {
       lastBetSent = true;
+    }
   }
   EXPECT_TRUE(lastBetSent);
 }
