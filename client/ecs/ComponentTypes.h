@@ -18,9 +18,8 @@ class UserVariable;
 }  // namespace netlib
 
 namespace engine {
-class GameObject;
+class Object;
 class Label;
-class Transform;
 }  // namespace engine
 
 // The program's own screen objects, assets and records.

@@ -40,7 +40,7 @@
   X(Cards, cards, UNIQUE, NONE, (Cards*, value))                                                  \
   X(CardSeen, cardSeen, FLAG, ANY)                                                                \
   X(CardShowCommand, cardShowCommand, VALUE, NONE, (std::string, value), (int, hideAfter))        \
-  X(CardSpawnPosition, cardSpawnPosition, UNIQUE, NONE, (engine::Transform*, value))              \
+  X(CardSpawnPosition, cardSpawnPosition, UNIQUE, NONE, (engine::Object*, value))                 \
   X(CollectBootCommand, collectBootCommand, VALUE, NONE, (std::int64_t, value))                   \
   X(DealerImage, dealerImage, VALUE, ANY, (int, value))                                           \
   X(Destroy, destroy, SHARED_FLAG, NONE)                                                          \
@@ -107,4 +107,4 @@
   X(Time, time, VALUE, NONE, (int, value))                                                        \
   X(ViewIndex, viewIndex, VALUE, NONE, (int, value))                                              \
   X(Winner, winner, FLAG, NONE)                                                                   \
-  X(WinParticlesPanel, winParticlesPanel, UNIQUE, NONE, (engine::GameObject*, value))
+  X(WinParticlesPanel, winParticlesPanel, UNIQUE, NONE, (engine::Object*, value))

@@ -4,8 +4,7 @@
 
 namespace engine {
 class AudioSource;
-class GameObject;
-class Transform;
+class Object;
 }  // namespace engine
 
 class CountDownView;
@@ -15,9 +14,9 @@ struct Refs {
   engine::AudioSource* musicAudioSource = nullptr;
   engine::AudioSource* soundEffectAudioSource = nullptr;
   Sounds* sounds = nullptr;
-  engine::Transform* dealerView = nullptr;
-  engine::GameObject* winParticlePanel = nullptr;
-  engine::GameObject* waitingForPlayerPanel = nullptr;
-  engine::GameObject* bootAmountSelectionPanel = nullptr;
+  engine::Object* dealerView = nullptr;
+  engine::Object* winParticlePanel = nullptr;
+  engine::Object* waitingForPlayerPanel = nullptr;
+  engine::Object* bootAmountSelectionPanel = nullptr;
   CountDownView* countDownView = nullptr;
 };

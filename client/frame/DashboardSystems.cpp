@@ -1,0 +1,21 @@
+#include "client/frame/Pipelines.h"
+
+#include "client/ecs/AdsEventSystems.h"
+#include "client/ecs/NetworkEventSystems.h"
+#include "client/frame/DashboardTearDownSystem.h"
+#include "client/frame/DestroySystem.h"
+
+// Members in the order changes flow through a pass. A member that is not written yet keeps its
+// place here as a comment; it is added at exactly that line.
+DashboardSystems::DashboardSystems([[maybe_unused]] Contexts& contexts) : Feature("DashboardSystems") {
+  // InitializeDashboardConnectionSystem
+  // ShowAdsSystem
+  // AdsRewardedSystem
+  // DisconnectedSystem
+  // ObjectMessageSendSystem
+  Add<NetworkEventSystems>(contexts);
+  Add<AdsEventSystems>(contexts);
+  Add<DestroySystem>(contexts);
+  // ServerEventPumpSystem
+  Add<DashboardTearDownSystem>(contexts);
+}

@@ -1,0 +1,15 @@
+#include "client/frame/Pipelines.h"
+
+#include "client/frame/DestroySystem.h"
+#include "client/frame/LoginTearDownSystem.h"
+
+// Members in the order changes flow through a pass. A member that is not written yet keeps its
+// place here as a comment; it is added at exactly that line.
+LoginSystems::LoginSystems([[maybe_unused]] Contexts& contexts) : Feature("LoginSystems") {
+  // InitializeLoginConnectionSystem
+  // InitializeAdsSystem
+  // ShowAdsSystem
+  Add<DestroySystem>(contexts);
+  // ServerEventPumpSystem
+  Add<LoginTearDownSystem>(contexts);
+}

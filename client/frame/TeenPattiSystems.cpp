@@ -1,0 +1,22 @@
+#include "client/frame/Pipelines.h"
+
+#include "client/ecs/NetworkEventSystems.h"
+#include "client/ecs/TeenPattiEventSystems.h"
+#include "client/frame/DestroySystem.h"
+#include "client/frame/TeenPattiTearDownSystem.h"
+
+// Members in the order changes flow through a pass. A member that is not written yet keeps its
+// place here as a comment; it is added at exactly that line.
+TeenPattiSystems::TeenPattiSystems([[maybe_unused]] Contexts& contexts) : Feature("TeenPattiSystems") {
+  // ButtonClickHandleSystem
+  Add<NetworkSystems>(contexts);
+  Add<RoomSystems>(contexts);
+  Add<PlayerSystems>(contexts);
+  // GameOverSystem
+  Add<UiSystems>(contexts);
+  Add<TeenPattiEventSystems>(contexts);
+  Add<NetworkEventSystems>(contexts);
+  // ServerEventPumpSystem
+  Add<DestroySystem>(contexts);
+  Add<TeenPattiTearDownSystem>(contexts);
+}
