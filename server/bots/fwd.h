@@ -5,6 +5,7 @@ namespace server {
 
 struct BotAction;
 class BotDriver;
+class BotSeating;
 class BotStrategy;
 
 }  // namespace server

@@ -1,11 +1,10 @@
 // Bots play many hands on one table; nothing they do is refused and no chip is made or lost.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "server/bots/BotDriver.h"
 #include "server/table/SeededRandom.h"
 #include "server/table/Table.h"
+#include "tests/server/table/TableFixture.h"
 
 namespace server {
 namespace {
@@ -43,20 +42,21 @@ TEST(BotSimulationTest, TenThousandHandsConserveChips) {
   int ticksThisHand = 0;
   int lastLeave = -1;
   int waiting = 0;
-  long commands = 0, events = 0, ticks = 0;
   std::vector<TableEvent> batch;
   const auto isBot = [](UserId) { return true; };
   while (hands < 10000) {
     CommandResult refused;
-    commands += BotDriver::ActWhileBotsToAct(table, isBot, bots, &refused);
+    BotDriver::ActWhileBotsToAct(table, isBot, bots, &refused);
     ASSERT_TRUE(refused.ok) << "hand " << hands << ": " << refused.message;
     table.Tick();
-    ++ticks;
     ASSERT_LT(++ticksThisHand, 2000) << "hand " << hands << " does not end";
 
     bool publicCards = false;
     table.TakeEvents(batch);
-    events += static_cast<long>(batch.size());
+    // Every name and wire type matches the published list (the first thousand hands reach every path).
+    if (hands < 1000) {
+      ASSERT_EQ(testing::SchemaViolation(batch), "");
+    }
     for (const auto& event : batch) {
       if (const auto* s = std::get_if<HandSettlement>(&event)) {
         std::int64_t sum = 0;
@@ -95,8 +95,6 @@ TEST(BotSimulationTest, TenThousandHandsConserveChips) {
       --waiting;
     }
   }
-  std::printf("commands %ld events %ld ticks %ld shows %d defaults %d sideshows %d\n", commands, events,
-              ticks, shows, defaults, sideShows);
   EXPECT_EQ(table.ChipsOnTable() + released, joined);
   // The bots' play reaches every ending.
   EXPECT_GT(shows, 1000);
