@@ -27,6 +27,11 @@ constexpr const char* kAlreadySeated = "You are already seated at this table.";
 constexpr const char* kAlreadySeen = "You have already seen your cards.";
 constexpr const char* kNoDealerImage = "No such dealer picture.";
 constexpr const char* kNegativeChips = "Chips cannot be negative.";
+constexpr const char* kTooManyChips = "Too many chips for one table.";
+
+// Amounts are published as doubles, exact up to 2^53. Capping each setting and each player's chips
+// at 2^50 keeps every sum a table makes (five stacks and a pot) exact and far from overflow.
+constexpr std::int64_t kMaxAmount = std::int64_t{1} << 50;
 
 // Chip amounts go out as doubles because that is what the client reads; they stay exact below 2^53.
 TableVariable Chips(const char* name, std::int64_t amount) {
@@ -71,9 +76,9 @@ std::string_view GameStateName(GameState state) {
 
 TableSettings TableSettings::Resolved() const {
   TableSettings s = *this;
-  s.boot = std::max<std::int64_t>(1, s.boot);
-  s.maxBet = s.maxBet > 0 ? std::max(s.maxBet, s.boot) : s.boot * 128;
-  s.potLimit = s.potLimit > 0 ? std::max(s.potLimit, s.boot * 2) : s.boot * 1024;
+  s.boot = std::clamp<std::int64_t>(s.boot, 1, kMaxAmount >> 10);
+  s.maxBet = std::min(kMaxAmount, s.maxBet > 0 ? std::max(s.maxBet, s.boot) : s.boot * 128);
+  s.potLimit = std::min(kMaxAmount, s.potLimit > 0 ? std::max(s.potLimit, s.boot * 2) : s.boot * 1024);
   s.maxBlinds = std::max(0, s.maxBlinds);
   s.minPlayers = std::clamp(s.minPlayers, 2, Table::kSeats);
   // Every state lasts at least one tick so that each is published before the next one.
@@ -382,6 +387,7 @@ std::optional<std::string> Table::CheckStake(const Seat& seat, std::int64_t bet)
 CommandResult Table::Join(const PlayerInfo& player) {
   if (Find(player.user)) return CommandResult::Refused(kAlreadySeated);
   if (player.chips < 0) return CommandResult::Refused(kNegativeChips);
+  if (player.chips > kMaxAmount) return CommandResult::Refused(kTooManyChips);
   auto free = std::find_if(seats_.begin(), seats_.end(), [](const Seat& s) { return !s.occupied; });
   if (free == seats_.end()) return CommandResult::Refused(kTableFull);
   *free = Seat{};

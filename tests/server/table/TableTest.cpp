@@ -49,6 +49,12 @@ TEST(TableTest, AJoiningPlayerGetsEveryUserVariableAndTheLowestFreeSlot) {
   ASSERT_TRUE(h.table.Join({9, "Chand", "", 5000}).ok);
   EXPECT_EQ(*h.table.SlotOf(9), 0);
   EXPECT_FALSE(h.table.Join({9, "Chand", "", 5000}).ok);
+  EXPECT_FALSE(h.table.Join({10, "Dev", "", -1}).ok);
+  EXPECT_FALSE(h.table.Join({10, "Dev", "", std::int64_t{1} << 60}).ok);
+  EXPECT_FALSE(h.table.SlotOf(10));
+  for (UserId id = 11; id <= 13; ++id)
+    ASSERT_TRUE(h.table.Join({id, "", "", 5000}).ok);
+  EXPECT_EQ(h.table.Join({14, "", "", 5000}).message, "The table is full.");
 }
 
 TEST(TableTest, CountDownPublishesTimeEachSecondAndStopsWhenPlayersGo) {
