@@ -1,0 +1,129 @@
+#include "platform/identity/SessionFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace platform::identity {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+json ProfileJson(const UserProfile& user) {
+  json providers = json::array();
+  for (const auto& provider : user.providers) {
+    providers.push_back(
+        {{"providerId", provider.providerId}, {"uid", provider.uid}, {"displayName", provider.displayName}});
+  }
+  return {{"userId", user.userId},
+          {"displayName", user.displayName},
+          {"phoneNumber", user.phoneNumber},
+          {"isAnonymous", user.isAnonymous},
+          {"providers", providers}};
+}
+
+}  // namespace
+
+SessionFile::SessionFile(const std::filesystem::path& directory, const std::string& appName) {
+  if (directory.empty()) return;
+  std::string safe;
+  for (const char c : appName) {
+    const bool keep =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    safe.push_back(keep ? c : '_');
+  }
+  path = directory / ("identity-" + safe + ".session");
+}
+
+std::optional<SessionFile::Stored> SessionFile::Load(std::string& error) const {
+  if (path.empty()) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno != ENOENT)
+      error = "cannot open the stored session " + path.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, 0600);
+  std::string content;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && content.size() <= kMaxFileBytes) {
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  const auto parsed = content.size() > kMaxFileBytes ? json() : json::parse(content, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("refreshToken") ||
+      !parsed["refreshToken"].is_string() || !parsed.contains("user") || !parsed["user"].is_object()) {
+    error = "the stored session " + path.string() + " is damaged; signing in again is needed";
+    return std::nullopt;
+  }
+  const json& user = parsed["user"];
+  Stored stored;
+  stored.refreshToken = parsed["refreshToken"].get<std::string>();
+  stored.user.userId = user.value("userId", "");
+  stored.user.displayName = user.value("displayName", "");
+  stored.user.phoneNumber = user.value("phoneNumber", "");
+  stored.user.isAnonymous = user.value("isAnonymous", true);
+  if (auto it = user.find("providers"); it != user.end() && it->is_array()) {
+    for (const auto& provider : *it) {
+      if (!provider.is_object()) continue;
+      stored.user.providers.push_back(
+          {provider.value("providerId", ""), provider.value("uid", ""), provider.value("displayName", "")});
+    }
+  }
+  if (stored.refreshToken.empty() || stored.user.userId.empty()) {
+    error = "the stored session " + path.string() + " is incomplete; signing in again is needed";
+    return std::nullopt;
+  }
+  return stored;
+}
+
+bool SessionFile::Save(const Stored& session, std::string& error) const {
+  if (path.empty()) return true;
+  std::error_code ec;
+  const auto directory = path.parent_path();
+  if (!std::filesystem::exists(directory, ec)) {
+    std::filesystem::create_directories(directory, ec);
+    ::chmod(directory.c_str(), 0700);
+  }
+  const std::string content =
+      json{{"version", 1}, {"refreshToken", session.refreshToken}, {"user", ProfileJson(session.user)}}.dump(
+          -1, ' ', false, json::error_handler_t::replace);
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  ::unlink(temporary.c_str());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = "cannot store the session in " + directory.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = ::fchmod(fd, 0600) == 0;
+  std::size_t written = 0;
+  while (ok && written < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) written += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = "cannot store the session in " + path.string() + ": " + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SessionFile::Remove() const {
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+}  // namespace platform::identity
