@@ -1,0 +1,59 @@
+#pragma once
+// A headless engine on a fixed 1/60 s step, registered as the process's engine, with its
+// preferences in a fresh temporary folder and fresh shared contexts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "client/ecs/Contexts.h"
+#include "client/frame/AppEngine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace testsupport {
+
+class ProgramFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool logInit = (engine::Log::InitConsoleOnly(), true);
+    (void)logInit;
+    dir = std::filesystem::temp_directory_path() /
+          ("program-test-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::EngineOptions o;
+    o.headless = true;
+    o.fixedDelta = 1.0f / 60;
+    o.maxFps = 0;
+    o.audio = false;
+    o.preferencesFile = dir / "prefs.json";
+    eng = std::make_unique<engine::Engine>(o);
+    AppEngine::Set(eng.get());
+    Contexts::SetSharedInstance(std::make_unique<Contexts>());
+    contexts = &Contexts::sharedInstance();
+  }
+  void TearDown() override {
+    eng.reset();
+    AppEngine::Set(nullptr);
+    // The scene's pipelines hold collectors on the contexts: the engine goes first.
+    contexts = nullptr;
+    Contexts::SetSharedInstance(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i)
+      eng->Step();
+  }
+  // Runs frames until `seconds` of game time have passed.
+  void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Engine> eng;
+  Contexts* contexts = nullptr;
+};
+
+}  // namespace testsupport
