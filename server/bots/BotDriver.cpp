@@ -28,22 +28,28 @@ CommandResult BotDriver::Apply(Table& table, UserId bot, const BotAction& action
   return CommandResult::Ok();
 }
 
+std::optional<CommandResult> BotDriver::ActOnce(Table& table, const std::function<bool(UserId)>& isBot,
+                                                RandomSource& random) {
+  const auto who = table.ToAct();
+  if (!who || !isBot(*who)) return std::nullopt;
+  const auto view = table.ViewFor(*who);
+  if (!view) return std::nullopt;
+  const BotAction action = BotStrategy::Decide(*view, random);
+  if (action.move == BotMove::None) return std::nullopt;
+  return Apply(table, *who, action);
+}
+
 int BotDriver::ActWhileBotsToAct(Table& table, const std::function<bool(UserId)>& isBot, RandomSource& random,
                                  CommandResult* refused) {
   int commands = 0;
   // Seeing the cards keeps the turn, so a bot may act twice in a row; a hand never needs more than
   // a few hundred commands, and the bound keeps a faulty strategy from spinning.
   for (int guard = 0; guard < 1000; ++guard) {
-    const auto who = table.ToAct();
-    if (!who || !isBot(*who)) break;
-    const auto view = table.ViewFor(*who);
-    if (!view) break;
-    const BotAction action = BotStrategy::Decide(*view, random);
-    if (action.move == BotMove::None) break;
-    const CommandResult result = Apply(table, *who, action);
+    const auto result = ActOnce(table, isBot, random);
+    if (!result) break;
     ++commands;
-    if (!result.ok) {
-      if (refused) *refused = result;
+    if (!result->ok) {
+      if (refused) *refused = *result;
       break;
     }
   }

@@ -315,16 +315,16 @@ void Table::PublishUser(const Seat& seat, std::vector<TableVariable> variables, 
   events_.emplace_back(UserVariablesChange{seat.player.user, std::move(variables), std::move(audience)});
 }
 
-void Table::Notify(std::vector<TableVariable> params) {
-  events_.emplace_back(TableResponse{"notification", std::move(params), Audience::All()});
+void Table::Notify(std::vector<TableVariable> params, Audience audience) {
+  events_.emplace_back(TableResponse{"notification", std::move(params), std::move(audience)});
 }
 
-void Table::NotifyState(GameState state, std::vector<TableVariable> extra) {
+void Table::NotifyState(GameState state, std::vector<TableVariable> extra, Audience audience) {
   std::vector<TableVariable> params = {Text("game-state", std::string(GameStateName(state))),
                                        Int("time", state == GameState::CountDown ? countdown_ : 0)};
   for (auto& v : extra)
     params.push_back(std::move(v));
-  Notify(std::move(params));
+  Notify(std::move(params), std::move(audience));
 }
 
 std::vector<TableVariable> Table::AllUserVariables(const Seat& seat) const {
@@ -396,7 +396,14 @@ CommandResult Table::Join(const PlayerInfo& player) {
   free->present = true;
   free->player = player;
   PublishUser(*free, AllUserVariables(*free));
+  const GameState before = state_;
   UpdateReadiness();
+  // A newcomer hears the state he arrives in, as if he had been there when it began: "Stop" shows him
+  // the waiting panel, "CountDown" (with the seconds left) the countdown. A hand under way he watches
+  // through the variables until the next state.
+  if (state_ == before && (state_ == GameState::Stop || state_ == GameState::CountDown)) {
+    NotifyState(state_, {}, Audience::To(player.user));
+  }
   return CommandResult::Ok();
 }
 

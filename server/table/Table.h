@@ -133,8 +133,9 @@ class Table {
   void PublishRoom(std::vector<TableVariable> variables);
   void PublishUser(const Seat& seat, std::vector<TableVariable> variables,
                    Audience audience = Audience::All());
-  void Notify(std::vector<TableVariable> params);
-  void NotifyState(GameState state, std::vector<TableVariable> extra = {});
+  void Notify(std::vector<TableVariable> params, Audience audience = Audience::All());
+  void NotifyState(GameState state, std::vector<TableVariable> extra = {},
+                   Audience audience = Audience::All());
   std::vector<TableVariable> AllUserVariables(const Seat& seat) const;
 
   void UpdateReadiness();

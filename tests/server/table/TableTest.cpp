@@ -41,7 +41,9 @@ TEST(TableTest, AJoiningPlayerGetsEveryUserVariableAndTheLowestFreeSlot) {
   EXPECT_EQ(std::get<std::string>(vars->at("displayName")), "Asha");
   EXPECT_EQ(std::get<double>(vars->at("chips")), 5000.0);
   EXPECT_EQ(std::get<std::int32_t>(vars->at("slot")), 0);
-  EXPECT_EQ(GameStates(events), std::vector<std::string>{});  // one player: still stopped
+  // One player: still stopped, and he alone is told so (his client shows the waiting panel).
+  ASSERT_EQ(GameStates(events), std::vector<std::string>{"Stop"});
+  EXPECT_EQ(Responses(events, "notification")[0]->audience.users, std::vector<UserId>{7});
 
   ASSERT_TRUE(h.table.Join({8, "Bina", "", 5000}).ok);
   EXPECT_EQ(*h.table.SlotOf(8), 1);
@@ -63,13 +65,23 @@ TEST(TableTest, CountDownPublishesTimeEachSecondAndStopsWhenPlayersGo) {
   TableHarness h(s);
   h.Seat(2);
   auto events = h.table.TakeEvents();
-  EXPECT_EQ(GameStates(events), std::vector<std::string>{"CountDown"});
+  // "Stop" to the first player alone, then the countdown for both once the second sits down.
+  EXPECT_EQ(GameStates(events), (std::vector<std::string>{"Stop", "CountDown"}));
   const auto* note = Responses(events, "notification").back();
+  EXPECT_TRUE(note->audience.everyone);
   EXPECT_EQ(std::get<std::int32_t>(*Value(note->params, "time")), 3);
   EXPECT_EQ(std::get<std::int32_t>(h.table.RoomVariables().at("time")), 3);
 
   h.table.Tick();
   EXPECT_EQ(std::get<std::int32_t>(h.table.RoomVariables().at("time")), 2);
+  // A third player arriving now hears the countdown with the seconds left.
+  ASSERT_TRUE(h.table.Join({3, "Late", "", 5000}).ok);
+  events = h.table.TakeEvents();
+  ASSERT_EQ(GameStates(events), std::vector<std::string>{"CountDown"});
+  const auto* late = Responses(events, "notification")[0];
+  EXPECT_EQ(late->audience.users, std::vector<UserId>{3});
+  EXPECT_EQ(std::get<std::int32_t>(*Value(late->params, "time")), 2);
+  h.table.Leave(3);
   h.table.Leave(2);
   events = h.table.TakeEvents();
   EXPECT_EQ(GameStates(events), std::vector<std::string>{"Stop"});
