@@ -273,8 +273,9 @@ bool Automation::Execute(Engine& engine, const Command& c) {
       Fail(engine, where + ": the text input is not interactable");
       return true;
     }
+    // Typed at once, so taps queued by earlier lines cannot take the focus away first.
     engine.GetInput().SetFocus(field);
-    engine.GetInput().InjectText(c.arg);
+    field->OnTextInput(c.arg);
     return true;
   }
   if (c.verb == "expect-text") {

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-// Declares how a record is read from JSON by member name: members missing from the JSON keep their
-// default values; members of the wrong type make the whole read fail.
+// Declares how a record is read from JSON by member name: members missing from the JSON get the values
+// of a default-constructed record; members of the wrong type make the whole read fail.
 //   struct DailyBonus { int day = 0; std::vector<long long> amounts; };
 //   ENGINE_JSON_RECORD(DailyBonus, day, amounts)
 #define ENGINE_JSON_RECORD(Type, ...) NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Type, __VA_ARGS__)

@@ -115,6 +115,10 @@ void Object::SetWorldPosition(Vec2 p) {
 }
 
 const char* Object::Kind() const {
+  // A control names the object better than the picture or group that comes with it.
+  for (Widget* w : widgets_) {
+    if (w->HandlesPointer() || w->HandlesDrag() || w->AcceptsText()) return w->Kind();
+  }
   for (Widget* w : widgets_) {
     if (!dynamic_cast<CanvasGroup*>(w)) return w->Kind();
   }

@@ -84,7 +84,7 @@ class Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   const std::vector<Widget*>& Widgets() const { return widgets_; }
   CanvasGroup* Group() const { return group_; }
-  // The kind shown in tree dumps: the first widget's kind, or "Object".
+  // The kind shown in tree dumps: the first control's kind, else the first widget's, else "Object".
   const char* Kind() const;
 
  private:

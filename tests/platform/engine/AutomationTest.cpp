@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Automation.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/Gallery.h"
+#include "tests/platform/engine/EngineFixture.h"
+
+namespace enginetest {
+namespace {
+
+class AutomationTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Gallery::Register(*eng);
+    eng->LoadScene(engine::Gallery::kSceneName);
+  }
+  // Runs a script to its end (or 20000 frames); returns the exit code.
+  int RunScript(const std::string& script, float timeout = 5) {
+    auto a = std::make_unique<engine::Automation>();
+    a->timeoutSeconds = timeout;
+    std::string error;
+    EXPECT_TRUE(a->Load(script, &error)) << error;
+    automation = a.get();
+    eng->SetAutomation(std::move(a));
+    for (int i = 0; i < 20000 && !eng->Quitting(); ++i)
+      eng->Step();
+    return eng->ExitCode();
+  }
+  std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  engine::Automation* automation = nullptr;
+};
+
+TEST_F(AutomationTest, DrivesTheGallery) {
+  std::string tree = (dir / "tree.txt").string();
+  std::string shot = (dir / "shot.png").string();
+  int code = RunScript(
+      "# the gallery's controls\n"
+      "wait-scene Gallery\n"
+      "wait-for Canvas/Controls/btnChaal visible\n"
+      "tap Canvas/Controls/btnChaal\n"
+      "wait 0.1\n"
+      "expect-text Canvas/Controls/Clicks Taps: 1\n"
+      "tap Canvas/Controls/btnPack\n"
+      "type Canvas/Controls/inputPhone 98a76\n"
+      "wait 0.1\n"
+      "expect-text Canvas/Controls/inputPhone 9876\n"
+      "tap Canvas/Controls/tglSound\n"
+      "wait 0.1\n"
+      "expect-text Canvas/Controls/tglSound off\n"
+      "expect-text Canvas/Controls/btnChaal Chaal\n"
+      "dump-tree " +
+      tree +
+      "\n"
+      "screenshot " +
+      shot +
+      "\n"
+      "quit\n");
+  EXPECT_EQ(code, 0) << automation->Failure();
+  std::string dump = Read(tree);
+  EXPECT_NE(dump.find("Canvas/Controls/btnChaal\tButton\tactive=1\tvisible=1\trect=40,344,150,48\t"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("Canvas/Controls/inputPhone\tTextInput"), std::string::npos);
+  EXPECT_NE(dump.find("text=9876"), std::string::npos);
+  EXPECT_NE(dump.find("Canvas/Languages/Hindi\tLabel"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(AutomationTest, FailuresStopWithTheReason) {
+  struct Case {
+    const char* script;
+    const char* reason;
+  };
+  for (Case c :
+       {Case{"wait-scene Gallery\nexpect-text Canvas/Controls/Clicks Taps: 5\n", "expected \"Taps: 5\""},
+        Case{"wait-for Canvas/Nowhere\n", "gave up"}, Case{"wait-scene Dashboard\n", "scene \"Dashboard\""},
+        Case{"wait-scene Gallery\ntap Canvas/Missing\n", "no such object"},
+        Case{"wait-scene Gallery\ntype Canvas/Controls/btnChaal 12\n", "not a text input"}}) {
+    TearDown();
+    SetUp();
+    EXPECT_EQ(RunScript(c.script, 0.2f), 1) << c.script;
+    EXPECT_NE(automation->Failure().find(c.reason), std::string::npos) << automation->Failure();
+  }
+}
+
+TEST_F(AutomationTest, ATapCoveredByABlockingPanelFails) {
+  eng->Step();  // build the gallery
+  engine::Object& overlay = eng->CreateObject("Loading");
+  overlay.transform.Stretch();
+  overlay.AddComponent<engine::CanvasGroup>();
+  EXPECT_EQ(RunScript("tap Canvas/Controls/btnChaal\n"), 1);
+  EXPECT_NE(automation->Failure().find("would reach Loading"), std::string::npos) << automation->Failure();
+}
+
+TEST(AutomationParseTest, RejectsMalformedScripts) {
+  for (const char* bad : {"jump Canvas", "wait", "wait soon", "wait -1", "tap", "tap A B",
+                          "wait-for A hidden", "screenshot", "quit now", "wait-scene"}) {
+    engine::Automation a;
+    std::string error;
+    EXPECT_FALSE(a.Load(std::string("# header\n") + bad + "\n", &error)) << bad;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace enginetest
