@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/netlib/ConfigData.h"
+#include "platform/netlib/LagMonitor.h"
+#include "protocol/FrameDecoder.h"
+#include "protocol/Message.h"
+
+namespace netlib {
+
+// The client's socket and its network thread: connect, handshake, read frames, write queued frames, keep the
+// connection alive, measure lag. Everything it learns goes out through the callbacks, on the network thread.
+class Transport {
+ public:
+  using Frame = std::shared_ptr<const std::string>;
+  struct Callbacks {
+    std::function<void(protocol::Message)> onMessage;
+    // The attempt failed before the handshake completed.
+    std::function<void(std::string error)> onConnectFailed;
+    // The connection ended after the handshake.
+    std::function<void(std::string reason)> onLost;
+    std::function<void(std::int32_t lagMs)> onLag;
+  };
+
+  Transport(ConfigData config, Callbacks callbacks);
+  ~Transport();
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+
+  void Start();
+  bool Send(const Frame& frame);
+  // Sends Disconnect with reason, then closes; onLost(reason) follows.
+  void Close(std::string reason);
+  bool IsConnected() const { return handshakeDone_ && open_; }
+  void SetLagMonitor(bool enabled, std::chrono::milliseconds interval, int window);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void OnConnected();
+  void Read();
+  void OnFrame(std::string_view body);
+  void WriteNext();
+  void Tick();
+  void LagTick();
+  void SendPing(std::int32_t seq);
+  void Shutdown(const std::string& reason);
+  void Fail(const std::string& reason, const std::string& logLine);
+
+  ConfigData config_;
+  Callbacks callbacks_;
+  asio::io_context io_;
+  asio::ip::tcp::socket socket_;
+  asio::ip::tcp::resolver resolver_;
+  asio::steady_timer tick_;
+  asio::steady_timer lagTimer_;
+  std::thread thread_;
+
+  // Network-thread state.
+  protocol::FrameDecoder decoder_;
+  std::array<std::uint8_t, 16 * 1024> readBuffer_{};
+  std::vector<Frame> inFlight_;
+  std::vector<asio::const_buffer> buffers_;
+  bool writeActive_ = false;
+  bool closed_ = false;
+  std::string serverReason_;
+  std::string closeReason_;
+  Clock::time_point started_{};
+  Clock::time_point lastReceive_{};
+  Clock::time_point closingSince_{};
+  std::chrono::milliseconds keepAlive_{std::chrono::seconds(20)};
+  std::chrono::milliseconds idleLimit_{std::chrono::seconds(60)};
+  bool lagEnabled_ = false;
+  std::chrono::milliseconds lagInterval_{std::chrono::seconds(4)};
+  std::int32_t lagSeq_ = 0;
+  Clock::time_point lagSent_{};
+  LagMonitor lag_;
+
+  std::atomic<bool> open_{false};
+  std::atomic<bool> handshakeDone_{false};
+  std::atomic<bool> callbacksEnabled_{true};
+  std::atomic<bool> finished_{false};
+
+  // Guarded by sendMutex_.
+  std::mutex sendMutex_;
+  std::deque<Frame> queue_;
+  std::size_t queuedBytes_ = 0;
+  bool writing_ = false;
+  bool closing_ = false;
+  Clock::time_point lastSend_{};
+};
+
+}  // namespace netlib

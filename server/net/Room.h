@@ -1,0 +1,88 @@
+#pragma once
+
+#include <asio/any_io_executor.hpp>
+#include <asio/strand.hpp>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "protocol/Limits.h"
+#include "protocol/ParamObject.h"
+#include "server/net/RequestHandler.h"
+#include "server/net/fwd.h"
+
+namespace server::net {
+
+struct RoomSettings {
+  std::string name;
+  std::string group = "default";  // "lobby" and "table" in this game; clients see it in the room record
+  std::int32_t maxUsers = 0;      // 0: no limit. A full room refuses joins with kRoomFull
+  // Room variables clients may write with SetRoomVariables (e.g. "dealerImageNumber" at a table). Every other
+  // name is the server's.
+  std::vector<std::string> clientWritableVariables;
+  // Variables the room starts with.
+  protocol::ParamObject variables;
+};
+
+// A room of the zone: its users, its variables and its request handlers. Membership and variables are
+// guarded by a mutex so that any thread may read or change them; every change is sent to the room's users in
+// the order it was made. Handlers and hooks run on the room's strand (see RequestHandler.h).
+class Room : public std::enable_shared_from_this<Room> {
+ public:
+  using Strand = asio::strand<asio::any_io_executor>;
+
+  Room(std::int32_t id, RoomSettings settings, Strand strand, const protocol::Limits& limits);
+
+  std::int32_t Id() const { return id_; }
+  const std::string& Name() const { return settings_.name; }
+  const std::string& Group() const { return settings_.group; }
+  std::int32_t MaxUsers() const { return settings_.maxUsers; }
+  Strand& GetStrand() { return strand_; }
+
+  std::vector<std::shared_ptr<User>> Users() const;
+  std::size_t UserCount() const;
+  bool HasUser(std::int32_t userId) const;
+  protocol::ParamObject Variables() const;
+  bool IsClientWritable(std::string_view variable) const;
+
+  // Server-side change: no writability check. Null values remove variables. Users of the room receive one
+  // RoomVariablesUpdate holding the changes that took effect.
+  void SetVariables(const protocol::ParamObject& changes);
+  // ExtensionResponse to every user of the room (encoded once).
+  void Broadcast(std::string_view cmd, const std::shared_ptr<protocol::ParamObject>& params);
+
+  void AddRequestHandler(std::string cmd, RequestHandler handler);
+  void SetUserJoinedHandler(RoomUserHandler handler) { joined_ = std::move(handler); }
+  void SetUserLeftHandler(RoomUserHandler handler) { left_ = std::move(handler); }
+
+  // The wire record; with details it holds the variables and every user with its variables.
+  std::shared_ptr<protocol::ParamObject> ToRecord(bool details) const;
+
+ private:
+  friend class Zone;
+  friend class Session;
+  // Called by the zone. Join answers RoomJoined to the user and UserEntered to the others.
+  std::int32_t Join(const std::shared_ptr<User>& user);  // 0 or a protocol::ErrorCode
+  bool Leave(const std::shared_ptr<User>& user);
+  // Runs the request's handler on the strand.
+  void Dispatch(ExtensionRequest request);
+  std::shared_ptr<protocol::ParamObject> RecordLocked(bool details) const;
+
+  const std::int32_t id_;
+  const RoomSettings settings_;
+  Strand strand_;
+  const protocol::Limits limits_;
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<User>> users_;
+  protocol::ParamObject variables_;
+  std::unordered_map<std::string, RequestHandler> handlers_;
+  RoomUserHandler joined_;
+  RoomUserHandler left_;
+};
+
+}  // namespace server::net

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/Limits.h"
+#include "protocol/Version.h"
+
+namespace server::net {
+
+struct ServerConfig {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = protocol::kDefaultPort;  // 0 picks a free port (tests); Server::Port() tells which
+  unsigned threads = 2;
+  std::string zoneName = "TeenPatti";
+  std::string lobbyRoomName = "The Lobby";
+  protocol::Limits limits;
+  // A session whose unsent frames exceed this is dropped: a client that does not read is never buffered for.
+  std::size_t maxQueuedBytes = 1024 * 1024;
+  std::size_t maxSessions = 19000;  // below the process's 20,000 descriptors, leaving room for files
+  // Without a frame for this long a session is closed; clients send keep-alive pings well within it.
+  std::chrono::seconds idleTimeout{60};
+  // Handshake and login must be done within this after connecting.
+  std::chrono::seconds loginTimeout{15};
+  // User variables clients may set on themselves; every other name is written by the server only.
+  std::vector<std::string> clientWritableUserVariables = {"contest_id"};
+};
+
+}  // namespace server::net

@@ -1,0 +1,433 @@
+#include "server/net/Session.h"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+#include <asio/post.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
+#include "protocol/Decoder.h"
+#include "protocol/ErrorCode.h"
+#include "protocol/Fields.h"
+#include "protocol/Frame.h"
+#include "protocol/ParamArray.h"
+#include "protocol/Version.h"
+#include "server/net/LoginCheck.h"
+#include "server/net/Room.h"
+#include "server/net/User.h"
+#include "server/net/Zone.h"
+
+namespace server::net {
+
+namespace fd = protocol::field;
+using protocol::ErrorCode;
+using protocol::MessageType;
+
+namespace {
+
+constexpr std::size_t kMaxGather = 16;
+constexpr std::size_t kKeepBodyCapacity = 16 * 1024;
+constexpr int kMaxFailedLogins = 5;
+constexpr std::size_t kMaxVariablesPerRequest = 64;
+constexpr auto kCloseGrace = std::chrono::seconds(2);
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Session::Clock::now().time_since_epoch())
+      .count();
+}
+
+std::int32_t Code(ErrorCode c) {
+  return static_cast<std::int32_t>(c);
+}
+
+}  // namespace
+
+Session::Session(asio::ip::tcp::socket socket, std::uint64_t id, Zone& zone,
+                 std::function<void(std::uint64_t)> onClosed)
+    : socket_(std::move(socket)), id_(id), zone_(zone), onClosed_(std::move(onClosed)) {
+  std::error_code ec;
+  auto ep = socket_.remote_endpoint(ec);
+  peer_ = ec ? std::string("?") : fmt::format("{}:{}", ep.address().to_string(), ep.port());
+  lastReceiveMs_ = NowMs();
+}
+
+Session::~Session() = default;
+
+const protocol::Limits& Session::Limits() const {
+  return zone_.Config().limits;
+}
+
+void Session::Start() {
+  asio::post(socket_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+}
+
+void Session::ReadHeader() {
+  if (finished_ || stopReading_) return;
+  asio::async_read(
+      socket_, asio::buffer(header_), [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
+        if (ec) return self->OnReadError(ec, n, 4, false);
+        const std::uint32_t length = protocol::ReadFrameLength(self->header_.data());
+        const auto max = self->Limits().maxFrameBytes;
+        if (length == 0) return self->ProtocolError("empty frame");
+        if (length > max) {
+          return self->ProtocolError(fmt::format("frame of {} bytes exceeds the limit of {}", length, max));
+        }
+        self->ReadBody(length);
+      });
+}
+
+void Session::ReadBody(std::uint32_t length) {
+  body_.resize(length);
+  asio::async_read(socket_, asio::buffer(body_),
+                   [self = shared_from_this(), length](const std::error_code& ec, std::size_t n) {
+                     if (ec) return self->OnReadError(ec, n, length, true);
+                     self->lastReceiveMs_ = NowMs();
+                     self->HandleFrame();
+                     if (self->body_.capacity() > kKeepBodyCapacity) std::string().swap(self->body_);
+                     self->ReadHeader();
+                   });
+}
+
+void Session::OnReadError(const std::error_code& ec, std::size_t got, std::size_t wanted, bool inBody) {
+  if (finished_) return;
+  if (ec == asio::error::operation_aborted) return;
+  if (ec == asio::error::eof && (got > 0 || inBody)) {
+    // The stream ended inside a frame: the frame was truncated.
+    spdlog::warn("session {} ({}): closing: truncated frame ({} of {} {} bytes)", id_, peer_, got, wanted,
+                 inBody ? "body" : "header");
+    Close(protocol::reason::kProtocol, "truncated frame", false);
+    return;
+  }
+  spdlog::debug("session {} ({}): connection ended: {}", id_, peer_, ec.message());
+  Close(protocol::reason::kUnknown, ec.message(), false);
+}
+
+void Session::HandleFrame() {
+  if (stopReading_) return;
+  protocol::Decoder decoder(Limits());
+  protocol::Message message;
+  std::string error;
+  if (!protocol::DecodeMessage(body_, decoder, message, error)) return ProtocolError(error);
+  if (protocol::MessageDirection(message.type) == protocol::Direction::kToClient) {
+    return ProtocolError(
+        fmt::format("{} is a server-to-client message", protocol::MessageTypeName(message.type)));
+  }
+  HandleMessage(message);
+}
+
+void Session::HandleMessage(const protocol::Message& message) {
+  if (message.type == MessageType::kDisconnect) {
+    spdlog::debug("session {} ({}): peer disconnected: {}", id_, peer_,
+                  message.body->GetUtfString(fd::kReason));
+    Close(protocol::reason::kManual, "peer disconnected", false);
+    return;
+  }
+  if (message.type == MessageType::kPing) {
+    if (state_ == State::kHandshake) return ProtocolError("Ping before Handshake");
+    auto pong = protocol::NewMessage(MessageType::kPong);
+    pong->PutInt(fd::kSeq, message.body->GetInt(fd::kSeq));
+    SendMessage(*pong);
+    return;
+  }
+  switch (state_) {
+    case State::kHandshake:
+      if (message.type != MessageType::kHandshake)
+        return ProtocolError("the first message must be Handshake");
+      return HandleHandshake(*message.body);
+    case State::kLogin:
+      if (message.type == MessageType::kHandshake) return ProtocolError("second Handshake");
+      if (message.type == MessageType::kLogin) return HandleLogin(*message.body);
+      return SendError(Code(ErrorCode::kNotLoggedIn), {}, message.type);
+    case State::kReady:
+      if (message.type == MessageType::kHandshake) return ProtocolError("second Handshake");
+      if (message.type == MessageType::kLogin)
+        return SendError(Code(ErrorCode::kAlreadyLoggedIn), {}, message.type);
+      return HandleReady(message);
+  }
+}
+
+void Session::HandleHandshake(const protocol::ParamObject& body) {
+  const std::int32_t version = body.GetInt(fd::kVersion);
+  auto answer = protocol::NewMessage(MessageType::kHandshakeAnswer);
+  const bool ok = version >= protocol::kMinimumProtocolVersion;
+  answer->PutBool(fd::kOk, ok);
+  answer->PutInt(fd::kVersion, protocol::kProtocolVersion);
+  answer->PutUtfString(fd::kServer, "teenpatti-server");
+  answer->PutInt(fd::kIdleSeconds, static_cast<std::int32_t>(zone_.Config().idleTimeout.count()));
+  if (!ok) {
+    answer->PutInt(fd::kCode, Code(ErrorCode::kVersionTooOld));
+    answer->PutParamArray(fd::kArgs, protocol::ParamArray::Create());
+    SendMessage(*answer);
+    spdlog::info("session {} ({}): closing: protocol version {} is below {}", id_, peer_, version,
+                 protocol::kMinimumProtocolVersion);
+    Close(protocol::reason::kProtocol, "protocol version too old", true);
+    return;
+  }
+  SendMessage(*answer);
+  state_ = State::kLogin;
+}
+
+void Session::HandleLogin(const protocol::ParamObject& body) {
+  LoginRequest request;
+  request.zone = body.GetUtfString(fd::kZone);
+  request.userName = body.GetUtfString(fd::kUserName);
+  request.password = body.GetUtfString(fd::kPassword);
+  request.params = body.GetParamObject(fd::kParams);
+  request.peerAddress = peer_;
+  Zone::LoginOutcome outcome = zone_.Login(shared_from_this(), request);
+  if (!outcome.user) {
+    auto error = protocol::NewMessage(MessageType::kLoginError);
+    error->PutInt(fd::kCode, outcome.errorCode);
+    auto args = protocol::ParamArray::Create();
+    for (const auto& a : outcome.errorArgs)
+      args->AddUtfString(a);
+    error->PutParamArray(fd::kArgs, args);
+    SendMessage(*error);
+    if (++failedLogins_ >= kMaxFailedLogins) {
+      spdlog::info("session {} ({}): closing: {} failed logins", id_, peer_, failedLogins_);
+      Close(protocol::reason::kKick, "too many failed logins", true);
+    }
+    return;
+  }
+  user_ = outcome.user;
+  state_ = State::kReady;
+  loggedIn_ = true;
+  auto answer = protocol::NewMessage(MessageType::kLoginAnswer);
+  answer->PutParamObject(fd::kUser, user_->ToRecord());
+  answer->PutUtfString(fd::kZone, zone_.Name());
+  auto rooms = protocol::ParamArray::Create();
+  for (const auto& room : zone_.Rooms())
+    rooms->AddParamObject(room->ToRecord(false));
+  answer->PutParamArray(fd::kRooms, rooms);
+  SendMessage(*answer);
+  spdlog::info("session {} ({}): user {} \"{}\" logged in", id_, peer_, user_->Id(), user_->Name());
+  zone_.NotifyLoggedIn(user_);
+}
+
+void Session::HandleReady(const protocol::Message& message) {
+  const protocol::ParamObject& body = *message.body;
+  // The joined room a request names, or null after answering kNotInRoom.
+  auto joinedRoom = [&](std::int32_t id) -> std::shared_ptr<Room> {
+    auto room = zone_.FindRoom(id);
+    if (!room || !room->HasUser(user_->Id())) {
+      SendError(Code(ErrorCode::kNotInRoom), {std::to_string(id)}, message.type);
+      return nullptr;
+    }
+    return room;
+  };
+  switch (message.type) {
+    case MessageType::kJoinRoom: {
+      const std::string& name = body.GetUtfString(fd::kName);
+      auto room = zone_.FindRoom(name);
+      const std::int32_t code = room ? zone_.JoinRoom(user_, room) : Code(ErrorCode::kRoomUnknown);
+      if (code != 0) {
+        auto error = protocol::NewMessage(MessageType::kRoomJoinError);
+        error->PutInt(fd::kCode, code);
+        auto args = protocol::ParamArray::Create();
+        args->AddUtfString(name);
+        error->PutParamArray(fd::kArgs, args);
+        error->PutUtfString(fd::kName, name);
+        SendMessage(*error);
+      }
+      return;
+    }
+    case MessageType::kLeaveRoom: {
+      if (auto room = joinedRoom(body.GetInt(fd::kRoom))) zone_.LeaveRoom(user_, room);
+      return;
+    }
+    case MessageType::kSetRoomVariables: {
+      auto room = joinedRoom(body.GetInt(fd::kRoom));
+      if (!room) return;
+      auto vars = body.GetParamObject(fd::kVars);
+      if (vars->Size() > kMaxVariablesPerRequest) {
+        return SendError(Code(ErrorCode::kTooManyVariables), {}, message.type);
+      }
+      for (const auto& [name, value] : *vars) {
+        if (!room->IsClientWritable(name)) {
+          spdlog::info("session {}: user {} may not write room variable \"{}\" of \"{}\"", id_, user_->Id(),
+                       name, room->Name());
+          return SendError(Code(ErrorCode::kVariableNotWritable), {name}, message.type);
+        }
+      }
+      room->SetVariables(*vars);
+      return;
+    }
+    case MessageType::kSetUserVariables: {
+      auto vars = body.GetParamObject(fd::kVars);
+      if (vars->Size() > kMaxVariablesPerRequest) {
+        return SendError(Code(ErrorCode::kTooManyVariables), {}, message.type);
+      }
+      for (const auto& [name, value] : *vars) {
+        if (!zone_.IsClientWritableUserVariable(name)) {
+          return SendError(Code(ErrorCode::kVariableNotWritable), {name}, message.type);
+        }
+      }
+      zone_.SetUserVariables(user_, *vars);
+      return;
+    }
+    case MessageType::kExtensionRequest: {
+      ExtensionRequest request;
+      request.user = user_;
+      request.cmd = body.GetUtfString(fd::kCmd);
+      request.params = body.GetParamObject(fd::kParams);
+      if (auto roomId = body.FindInt(fd::kRoom)) {
+        request.room = joinedRoom(*roomId);
+        if (!request.room) return;
+        request.room->Dispatch(std::move(request));
+      } else {
+        zone_.Dispatch(std::move(request));
+      }
+      return;
+    }
+    default:
+      return SendError(Code(ErrorCode::kUnexpectedMessage), {}, message.type);
+  }
+}
+
+void Session::ProtocolError(std::string_view what) {
+  spdlog::warn("session {} ({}): closing: protocol error: {}", id_, peer_, what);
+  Close(protocol::reason::kProtocol, what, true);
+}
+
+void Session::SendMessage(const protocol::ParamObject& message) {
+  Send(MakeFrame(message, Limits()));
+}
+
+void Session::SendError(std::int32_t code, std::vector<std::string> args, MessageType request) {
+  SendMessage(*MakeError(code, args, request));
+}
+
+bool Session::Send(const Frame& frame) {
+  if (!frame) return false;
+  bool overflow = false;
+  {
+    std::lock_guard lock(sendMutex_);
+    if (closing_) return false;
+    if (queuedBytes_ + frame->size() > zone_.Config().maxQueuedBytes) {
+      overflow = true;
+    } else {
+      queue_.push_back(frame);
+      queuedBytes_ += frame->size();
+      if (!writing_) {
+        writing_ = true;
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->WriteNext(); });
+      }
+    }
+  }
+  if (overflow) {
+    spdlog::warn("session {} ({}): closing: the client is not reading (over {} bytes queued)", id_, peer_,
+                 zone_.Config().maxQueuedBytes);
+    Close(protocol::reason::kSlowReader, "send queue full", false);
+    return false;
+  }
+  return true;
+}
+
+void Session::WriteNext() {
+  if (finished_ || writeActive_) return;
+  bool finish = false;
+  {
+    std::lock_guard lock(sendMutex_);
+    inFlight_.clear();
+    buffers_.clear();
+    if (queue_.empty()) {
+      writing_ = false;
+      finish = closing_;
+    } else {
+      while (!queue_.empty() && inFlight_.size() < kMaxGather) {
+        inFlight_.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+        buffers_.emplace_back(asio::buffer(*inFlight_.back()));
+      }
+    }
+  }
+  if (finish) return FinishClose();
+  if (buffers_.empty()) return;
+  writeActive_ = true;
+  asio::async_write(socket_, buffers_, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+    self->writeActive_ = false;
+    {
+      std::lock_guard lock(self->sendMutex_);
+      for (const auto& f : self->inFlight_)
+        self->queuedBytes_ -= f->size();
+    }
+    if (ec) {
+      if (ec != asio::error::operation_aborted) {
+        spdlog::debug("session {} ({}): write failed: {}", self->id_, self->peer_, ec.message());
+      }
+      self->Close(protocol::reason::kUnknown, ec.message(), false);
+      self->FinishClose();
+      return;
+    }
+    self->WriteNext();
+  });
+}
+
+void Session::Close(std::string_view reason, std::string_view message, bool notifyPeer) {
+  bool flushFirst = false;
+  {
+    std::lock_guard lock(sendMutex_);
+    if (closing_) return;
+    closing_ = true;
+    closingSince_ = Clock::now();
+    if (notifyPeer) {
+      auto bye = protocol::NewMessage(MessageType::kDisconnect);
+      bye->PutUtfString(fd::kReason, std::string(reason));
+      if (!message.empty()) bye->PutUtfString(fd::kMessage, std::string(message));
+      if (auto frame = MakeFrame(*bye, Limits())) {
+        queue_.push_back(frame);  // past the byte limit on purpose: it is the last frame
+        queuedBytes_ += frame->size();
+      }
+    }
+    flushFirst = !queue_.empty() || writing_;
+    writing_ = writing_ || !queue_.empty();
+  }
+  stopReading_ = true;
+  asio::post(socket_.get_executor(),
+             [self = shared_from_this(), flushFirst] { self->OnClosing(flushFirst); });
+}
+
+void Session::OnClosing(bool flushFirst) {
+  if (user_) {
+    auto user = std::move(user_);
+    zone_.Logout(user);
+  }
+  if (!flushFirst) return FinishClose();
+  // Frames still queued (the Disconnect among them) go out first; WriteNext finishes the close once the
+  // queue is empty, or Sweep does after a grace period if the peer does not read.
+  WriteNext();
+}
+
+void Session::FinishClose() {
+  if (finished_) return;
+  finished_ = true;
+  std::error_code ec;
+  socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+  socket_.close(ec);
+  if (user_) {
+    auto user = std::move(user_);
+    zone_.Logout(user);
+  }
+  if (onClosed_) onClosed_(id_);
+}
+
+void Session::Sweep(Clock::time_point now) {
+  bool stuck = false;
+  {
+    std::lock_guard lock(sendMutex_);
+    stuck = closing_ && now - closingSince_ > kCloseGrace;
+    if (closing_ && !stuck) return;
+  }
+  if (stuck) {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->FinishClose(); });
+    return;
+  }
+  const auto idleMs = NowMs() - lastReceiveMs_.load();
+  const auto limit = loggedIn_ ? zone_.Config().idleTimeout : zone_.Config().loginTimeout;
+  if (idleMs > std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()) {
+    spdlog::info("session {} ({}): closing: idle for {} ms", id_, peer_, idleMs);
+    Close(protocol::reason::kIdle, loggedIn_ ? "idle time-out" : "no login in time", true);
+  }
+}
+
+}  // namespace server::net

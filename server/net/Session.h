@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <asio/ip/tcp.hpp>
+#include <asio/strand.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/Limits.h"
+#include "protocol/Message.h"
+#include "server/net/WireFrame.h"
+#include "server/net/fwd.h"
+
+namespace server::net {
+
+// One client connection: reads frames, walks the handshake and login, turns each message into a zone or
+// room operation, and writes queued frames. Socket work runs on the session's strand; Send and Close may be
+// called from any thread.
+//
+// Protocol violations (a malformed, oversized or out-of-place frame) close the connection with a logged
+// reason and a Disconnect "protocol" to the peer. Unsent frames are bounded by maxQueuedBytes: a client that
+// stops reading is dropped ("slow") instead of buffered for.
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Session(asio::ip::tcp::socket socket, std::uint64_t id, Zone& zone,
+          std::function<void(std::uint64_t)> onClosed);
+  ~Session();
+
+  void Start();
+  bool Send(const Frame& frame);
+  void Close(std::string_view reason, std::string_view message, bool notifyPeer);
+
+  // Called about once a second by the server: closes sessions that are idle or stuck closing.
+  void Sweep(Clock::time_point now);
+
+  std::uint64_t Id() const { return id_; }
+  const std::string& PeerAddress() const { return peer_; }
+  const protocol::Limits& Limits() const;
+
+ private:
+  enum class State { kHandshake, kLogin, kReady };
+
+  void ReadHeader();
+  void ReadBody(std::uint32_t length);
+  void OnReadError(const std::error_code& ec, std::size_t got, std::size_t wanted, bool inBody);
+  void HandleFrame();
+  void HandleMessage(const protocol::Message& message);
+  void HandleHandshake(const protocol::ParamObject& body);
+  void HandleLogin(const protocol::ParamObject& body);
+  void HandleReady(const protocol::Message& message);
+  void ProtocolError(std::string_view what);
+  void SendMessage(const protocol::ParamObject& message);
+  void SendError(std::int32_t code, std::vector<std::string> args, protocol::MessageType request);
+  void WriteNext();
+  void OnClosing(bool flushFirst);
+  void FinishClose();
+
+  asio::ip::tcp::socket socket_;
+  const std::uint64_t id_;
+  Zone& zone_;
+  std::function<void(std::uint64_t)> onClosed_;
+  std::string peer_;
+
+  // Strand-only state.
+  State state_ = State::kHandshake;
+  std::array<std::uint8_t, 4> header_{};
+  std::string body_;
+  std::shared_ptr<User> user_;
+  int failedLogins_ = 0;
+  std::vector<Frame> inFlight_;
+  std::vector<asio::const_buffer> buffers_;
+  bool finished_ = false;
+  bool writeActive_ = false;
+
+  std::atomic<std::int64_t> lastReceiveMs_{0};
+  std::atomic<bool> loggedIn_{false};
+  std::atomic<bool> stopReading_{false};
+
+  // Guarded by sendMutex_.
+  std::mutex sendMutex_;
+  std::deque<Frame> queue_;
+  std::size_t queuedBytes_ = 0;
+  bool writing_ = false;
+  bool closing_ = false;
+  Clock::time_point closingSince_{};
+};
+
+}  // namespace server::net

@@ -1,0 +1,222 @@
+#include "server/net/Zone.h"
+
+#include <spdlog/spdlog.h>
+#include <algorithm>
+#include <asio/post.hpp>
+
+#include "protocol/ErrorCode.h"
+#include "protocol/Fields.h"
+#include "protocol/Message.h"
+#include "server/net/Session.h"
+#include "server/net/User.h"
+#include "server/net/WireFrame.h"
+
+namespace server::net {
+
+namespace fd = protocol::field;
+using protocol::ErrorCode;
+using protocol::MessageType;
+
+Zone::Zone(asio::any_io_executor executor, const ServerConfig& config, std::shared_ptr<LoginCheck> loginCheck)
+    : executor_(executor),
+      config_(config),
+      strand_(asio::make_strand(executor)),
+      loginCheck_(std::move(loginCheck)) {}
+
+void Zone::SetLoginCheck(std::shared_ptr<LoginCheck> check) {
+  std::lock_guard lock(mutex_);
+  loginCheck_ = std::move(check);
+}
+
+std::shared_ptr<Room> Zone::CreateRoom(RoomSettings settings, const std::function<void(Room&)>& setup) {
+  if (FindRoom(settings.name)) return nullptr;
+  auto room = std::make_shared<Room>(nextRoomId_++, std::move(settings), asio::make_strand(executor_),
+                                     config_.limits);
+  if (setup) setup(*room);
+  std::lock_guard lock(mutex_);
+  if (std::any_of(rooms_.begin(), rooms_.end(), [&](const auto& r) { return r->Name() == room->Name(); })) {
+    return nullptr;
+  }
+  rooms_.push_back(room);
+  return room;
+}
+
+bool Zone::RemoveRoom(const std::shared_ptr<Room>& room) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(rooms_.begin(), rooms_.end(), room);
+    if (it == rooms_.end()) return false;
+    rooms_.erase(it);
+  }
+  for (const auto& u : room->Users())
+    room->Leave(u);
+  return true;
+}
+
+std::shared_ptr<Room> Zone::FindRoom(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& r : rooms_) {
+    if (r->Name() == name) return r;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Room> Zone::FindRoom(std::int32_t id) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& r : rooms_) {
+    if (r->Id() == id) return r;
+  }
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<Room>> Zone::Rooms() const {
+  std::lock_guard lock(mutex_);
+  return rooms_;
+}
+
+std::shared_ptr<User> Zone::FindUser(std::int32_t id) const {
+  std::lock_guard lock(mutex_);
+  auto it = users_.find(id);
+  return it == users_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<User> Zone::FindUserByName(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  auto it = usersByName_.find(std::string(name));
+  return it == usersByName_.end() ? nullptr : it->second;
+}
+
+std::size_t Zone::UserCount() const {
+  std::lock_guard lock(mutex_);
+  return users_.size();
+}
+
+std::int32_t Zone::JoinRoom(const std::shared_ptr<User>& user, const std::shared_ptr<Room>& room) {
+  return room->Join(user);
+}
+
+bool Zone::LeaveRoom(const std::shared_ptr<User>& user, const std::shared_ptr<Room>& room) {
+  return room->Leave(user);
+}
+
+bool Zone::IsClientWritableUserVariable(std::string_view name) const {
+  const auto& names = config_.clientWritableUserVariables;
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void Zone::SetUserVariables(const std::shared_ptr<User>& user, const protocol::ParamObject& changes) {
+  auto applied = std::make_shared<protocol::ParamObject>(user->ApplyVariables(changes));
+  if (applied->Empty()) return;
+  auto m = protocol::NewMessage(MessageType::kUserVariablesUpdate);
+  m->PutInt(fd::kUser, user->Id());
+  m->PutParamObject(fd::kVars, applied);
+  const Frame frame = MakeFrame(*m, config_.limits);
+  if (!frame) return;
+  // Everyone who shares a room with the user, once each; the room lock orders this update after the
+  // RoomJoined of anyone joining concurrently.
+  std::vector<std::int32_t> sent{user->Id()};
+  user->SendFrame(frame);
+  for (const auto& room : user->Rooms()) {
+    std::lock_guard lock(room->mutex_);
+    for (const auto& u : room->users_) {
+      if (std::find(sent.begin(), sent.end(), u->Id()) != sent.end()) continue;
+      sent.push_back(u->Id());
+      u->SendFrame(frame);
+    }
+  }
+}
+
+void Zone::AddRequestHandler(std::string cmd, RequestHandler handler) {
+  handlers_[std::move(cmd)] = std::move(handler);
+}
+
+Zone::LoginOutcome Zone::Login(const std::shared_ptr<Session>& session, const LoginRequest& request) {
+  LoginOutcome outcome;
+  if (request.zone != config_.zoneName) {
+    outcome.errorCode = static_cast<std::int32_t>(ErrorCode::kZoneUnknown);
+    outcome.errorArgs = {request.zone};
+    return outcome;
+  }
+  std::shared_ptr<LoginCheck> check;
+  {
+    std::lock_guard lock(mutex_);
+    check = loginCheck_;
+  }
+  LoginDecision decision = check ? check->Check(request)
+                                 : LoginDecision::Refuse(static_cast<std::int32_t>(ErrorCode::kLoginRefused),
+                                                         {"no login check"}, "no login check installed");
+  if (!decision.accepted) {
+    spdlog::info("session {} ({}): login refused: {}", session->Id(), request.peerAddress,
+                 decision.logReason);
+    outcome.errorCode =
+        decision.errorCode ? decision.errorCode : static_cast<std::int32_t>(ErrorCode::kLoginRefused);
+    outcome.errorArgs = std::move(decision.errorArgs);
+    return outcome;
+  }
+  auto user = std::make_shared<User>(nextUserId_++, decision.userName, session);
+  if (decision.variables) user->ApplyVariables(*decision.variables);
+  std::shared_ptr<User> previous;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = usersByName_.find(user->Name());
+    if (it != usersByName_.end()) previous = it->second;
+  }
+  if (previous) {
+    // One connection per account: the newer login wins, the older connection is told why it ends.
+    spdlog::info("user \"{}\" logged in again; closing its older connection", user->Name());
+    Logout(previous);
+    previous->Disconnect(protocol::reason::kReplaced, "logged in from another connection");
+  }
+  {
+    std::lock_guard lock(mutex_);
+    users_[user->Id()] = user;
+    usersByName_[user->Name()] = user;
+  }
+  outcome.user = std::move(user);
+  return outcome;
+}
+
+void Zone::NotifyLoggedIn(const std::shared_ptr<User>& user) {
+  asio::post(strand_, [this, user] {
+    if (loggedIn_) loggedIn_(user);
+  });
+}
+
+void Zone::Logout(const std::shared_ptr<User>& user) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = users_.find(user->Id());
+    if (it == users_.end()) return;
+    users_.erase(it);
+    auto byName = usersByName_.find(user->Name());
+    if (byName != usersByName_.end() && byName->second == user) usersByName_.erase(byName);
+  }
+  for (const auto& room : user->Rooms())
+    room->Leave(user);
+  asio::post(strand_, [this, user] {
+    if (loggedOut_) loggedOut_(user);
+  });
+}
+
+void Zone::Dispatch(ExtensionRequest request) {
+  asio::post(strand_, [this, request = std::move(request)] {
+    auto it = handlers_.find(request.cmd);
+    if (it == handlers_.end()) {
+      spdlog::warn("zone: no handler for request \"{}\" from user {}", request.cmd, request.user->Id());
+      request.user->SendFrame(MakeFrame(*MakeError(static_cast<std::int32_t>(ErrorCode::kHandlerUnknown),
+                                                   {request.cmd}, MessageType::kExtensionRequest),
+                                        config_.limits));
+      return;
+    }
+    try {
+      it->second(request);
+    } catch (const std::exception& e) {
+      spdlog::error("zone: handler \"{}\" failed: {}", request.cmd, e.what());
+      request.user->SendFrame(MakeFrame(*MakeError(static_cast<std::int32_t>(ErrorCode::kHandlerFailed),
+                                                   {request.cmd}, MessageType::kExtensionRequest),
+                                        config_.limits));
+    }
+  });
+}
+
+}  // namespace server::net

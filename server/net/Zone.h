@@ -1,0 +1,95 @@
+#pragma once
+
+#include <asio/any_io_executor.hpp>
+#include <asio/strand.hpp>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "protocol/ParamObject.h"
+#include "server/net/LoginCheck.h"
+#include "server/net/RequestHandler.h"
+#include "server/net/Room.h"
+#include "server/net/ServerConfig.h"
+#include "server/net/fwd.h"
+
+namespace server::net {
+
+// The zone: its logged-in users, its rooms and its zone-level request handlers. All public operations are
+// thread-safe. See RequestHandler.h for how game code registers its handlers.
+class Zone {
+ public:
+  using Strand = asio::strand<asio::any_io_executor>;
+
+  Zone(asio::any_io_executor executor, const ServerConfig& config, std::shared_ptr<LoginCheck> loginCheck);
+
+  const std::string& Name() const { return config_.zoneName; }
+  const ServerConfig& Config() const { return config_; }
+  Strand& GetStrand() { return strand_; }
+  asio::any_io_executor Executor() const { return executor_; }
+
+  void SetLoginCheck(std::shared_ptr<LoginCheck> check);
+
+  // Creates a room with a unique name; setup runs before anyone can find it (register handlers there).
+  // Returns null when the name is taken.
+  std::shared_ptr<Room> CreateRoom(RoomSettings settings, const std::function<void(Room&)>& setup = {});
+  // Every user leaves the room (they receive UserLeft), then it is gone.
+  bool RemoveRoom(const std::shared_ptr<Room>& room);
+  std::shared_ptr<Room> FindRoom(std::string_view name) const;
+  std::shared_ptr<Room> FindRoom(std::int32_t id) const;
+  std::vector<std::shared_ptr<Room>> Rooms() const;
+
+  std::shared_ptr<User> FindUser(std::int32_t id) const;
+  std::shared_ptr<User> FindUserByName(std::string_view name) const;
+  std::size_t UserCount() const;
+
+  // 0 on success, else a protocol::ErrorCode (kAlreadyInRoom, kRoomFull). The user receives RoomJoined, the
+  // room's other users UserEntered, then the room's joined hook runs on its strand.
+  std::int32_t JoinRoom(const std::shared_ptr<User>& user, const std::shared_ptr<Room>& room);
+  bool LeaveRoom(const std::shared_ptr<User>& user, const std::shared_ptr<Room>& room);
+  // Null values remove variables. The user and everyone sharing a room with it receive one
+  // UserVariablesUpdate with the changes that took effect.
+  void SetUserVariables(const std::shared_ptr<User>& user, const protocol::ParamObject& changes);
+  bool IsClientWritableUserVariable(std::string_view name) const;
+
+  void AddRequestHandler(std::string cmd, RequestHandler handler);
+  void SetUserLoggedInHandler(ZoneUserHandler handler) { loggedIn_ = std::move(handler); }
+  void SetUserLoggedOutHandler(ZoneUserHandler handler) { loggedOut_ = std::move(handler); }
+
+  // Used by sessions.
+  struct LoginOutcome {
+    std::shared_ptr<User> user;
+    std::int32_t errorCode = 0;
+    std::vector<std::string> errorArgs;
+  };
+  LoginOutcome Login(const std::shared_ptr<Session>& session, const LoginRequest& request);
+  void NotifyLoggedIn(const std::shared_ptr<User>& user);
+  void Logout(const std::shared_ptr<User>& user);
+  void Dispatch(ExtensionRequest request);
+
+ private:
+  asio::any_io_executor executor_;
+  const ServerConfig config_;
+  Strand strand_;
+  std::atomic<std::int32_t> nextUserId_{1};
+  std::atomic<std::int32_t> nextRoomId_{1};
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<LoginCheck> loginCheck_;
+  std::unordered_map<std::int32_t, std::shared_ptr<User>> users_;
+  std::unordered_map<std::string, std::shared_ptr<User>> usersByName_;
+  std::vector<std::shared_ptr<Room>> rooms_;  // creation order, which is the room list's order
+
+  // Zone handlers are touched only on the zone strand after start, or before the server starts.
+  std::unordered_map<std::string, RequestHandler> handlers_;
+  ZoneUserHandler loggedIn_;
+  ZoneUserHandler loggedOut_;
+};
+
+}  // namespace server::net

@@ -1,0 +1,209 @@
+#include "server/net/Session.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "RawClient.h"
+#include "protocol/ErrorCode.h"
+#include "protocol/Frame.h"
+#include "protocol/ParamArray.h"
+#include "server/net/DevLoginCheck.h"
+#include "server/net/Room.h"
+#include "server/net/Server.h"
+#include "server/net/User.h"
+
+namespace server::net::test {
+namespace {
+
+using protocol::MessageType;
+namespace fd = protocol::field;
+
+std::string Frame(const std::string& body) {
+  std::string f(4, '\0');
+  protocol::WriteFrameLength(static_cast<std::uint32_t>(body.size()),
+                             reinterpret_cast<std::uint8_t*>(f.data()));
+  return f + body;
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    logger_ = spdlog::default_logger();
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
+    ServerConfig config;
+    config.port = 0;
+    config.limits.maxFrameBytes = 4096;
+    config.maxQueuedBytes = 64 * 1024;
+    config.loginTimeout = std::chrono::seconds(1);
+    server_ = std::make_unique<Server>(config, std::make_shared<DevLoginCheck>());
+    server_->GetZone().AddRequestHandler("flood", [](const ExtensionRequest& r) {
+      auto big = protocol::ParamObject::Create();
+      big->PutUtfString("value", std::string(3000, 'x'));
+      for (int i = 0; i < 2000; ++i)
+        r.user->SendResponse("flood", big);
+    });
+    server_->Start();
+  }
+  void TearDown() override {
+    server_->Stop();
+    spdlog::set_default_logger(logger_);
+  }
+  std::string Log() {
+    spdlog::default_logger()->flush();
+    return log_.str();
+  }
+  // The server closes the connection after telling why.
+  static void ExpectClosedWith(RawClient& c, const std::string& reason) {
+    auto bye = c.NextOf(MessageType::kDisconnect);
+    ASSERT_TRUE(bye.has_value()) << "no Disconnect";
+    EXPECT_EQ(bye->body->GetUtfString(fd::kReason), reason);
+    EXPECT_TRUE(c.WaitClosed());
+  }
+
+  std::ostringstream log_;
+  std::shared_ptr<spdlog::logger> logger_;
+  std::unique_ptr<Server> server_;
+};
+
+TEST_F(SessionTest, BadFramesCloseOnlyTheirConnectionWithALoggedReason) {
+  RawClient bystander(server_->Port());
+  ASSERT_TRUE(bystander.Login("bystander"));
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"oversized", std::string("\x00\x00\x10\x01", 4), "frame of 4097 bytes exceeds the limit of 4096"},
+      {"empty", std::string(4, '\0'), "empty frame"},
+      {"not msgpack", Frame("\xc1\xc1\xc1"), "expected an object"},
+      {"truncated body", Frame(std::string("\x81\xa2op\xd2\x00", 6)), "truncated value"},
+      {"unknown op", Frame(std::string("\x81\xa2op\xd2\x00\x00\x03\xe7", 9)), "unknown message op 999"},
+      {"schema", Frame(std::string("\x81\xa2op\xd2\x00\x00\x00\x13", 9)), "Pong: missing field \"seq\""},
+      {"server message", Frame(std::string("\x82\xa2op\xd2\x00\x00\x00\x13\xa3seq\xd2\x00\x00\x00\x00", 18)),
+       "Pong is a server-to-client message"},
+  };
+  for (const Case& c : cases) {
+    RawClient client(server_->Port());
+    ASSERT_TRUE(client.Handshake()) << c.name;
+    ASSERT_TRUE(client.SendBytes(c.bytes)) << c.name;
+    ExpectClosedWith(client, "protocol");
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << c.name << "\n" << Log();
+  }
+  // A frame cut off by the end of the stream is logged too.
+  {
+    RawClient client(server_->Port());
+    ASSERT_TRUE(client.Handshake());
+    client.SendBytes(Frame(std::string(100, 'x')).substr(0, 50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(Log().find("truncated frame (46 of 100 body bytes)"), std::string::npos) << Log();
+
+  EXPECT_TRUE(bystander.PingPong());
+}
+
+TEST_F(SessionTest, MessagesOutOfOrderAreRefused) {
+  RawClient early(server_->Port());
+  auto join = protocol::NewMessage(MessageType::kJoinRoom);
+  join->PutUtfString(fd::kName, "The Lobby");
+  ASSERT_TRUE(early.Send(*join));  // before the handshake: a protocol error
+  ExpectClosedWith(early, "protocol");
+
+  RawClient notLoggedIn(server_->Port());
+  ASSERT_TRUE(notLoggedIn.Handshake());
+  ASSERT_TRUE(notLoggedIn.Send(*join));  // after the handshake but before login: an error answer
+  auto error = notLoggedIn.NextOf(MessageType::kError);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->body->GetInt(fd::kCode), static_cast<std::int32_t>(protocol::ErrorCode::kNotLoggedIn));
+  EXPECT_TRUE(notLoggedIn.PingPong());
+}
+
+TEST_F(SessionTest, OldProtocolVersionsAreRefusedWithTheirCode) {
+  RawClient client(server_->Port());
+  auto hello = protocol::NewMessage(MessageType::kHandshake);
+  hello->PutInt(fd::kVersion, 0);
+  hello->PutUtfString(fd::kClient, "ancient");
+  ASSERT_TRUE(client.Send(*hello));
+  auto answer = client.NextOf(MessageType::kHandshakeAnswer);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->body->GetBool(fd::kOk));
+  EXPECT_EQ(answer->body->GetInt(fd::kCode), static_cast<std::int32_t>(protocol::ErrorCode::kVersionTooOld));
+  EXPECT_TRUE(client.WaitClosed());
+}
+
+TEST_F(SessionTest, ConnectionsWithoutLoginTimeOut) {
+  RawClient idle(server_->Port());
+  ASSERT_TRUE(idle.Handshake());
+  ExpectClosedWith(idle, "idle");
+}
+
+TEST_F(SessionTest, AClientThatDoesNotReadIsDroppedNotBufferedFor) {
+  RawClient bystander(server_->Port());
+  ASSERT_TRUE(bystander.Login("bystander"));
+  RawClient sluggard(server_->Port(), 4096);
+  ASSERT_TRUE(sluggard.Login("sluggard"));
+  auto flood = protocol::NewMessage(MessageType::kExtensionRequest);
+  flood->PutUtfString(fd::kCmd, "flood");
+  flood->PutParamObject(fd::kParams, protocol::ParamObject::Create());
+  ASSERT_TRUE(sluggard.Send(*flood));  // about 6 MB of answers, never read
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Log().find("is not reading") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(Log().find("closing: the client is not reading"), std::string::npos) << Log();
+  EXPECT_TRUE(sluggard.WaitClosed(std::chrono::seconds(10)));
+  EXPECT_TRUE(bystander.PingPong());
+  EXPECT_EQ(server_->GetZone().FindUserByName("sluggard"), nullptr);
+}
+
+TEST_F(SessionTest, ClientsMayWriteOnlyAllowedVariables) {
+  RawClient client(server_->Port());
+  ASSERT_TRUE(client.Login("asha"));
+  auto set = protocol::NewMessage(MessageType::kSetUserVariables);
+  auto vars = protocol::ParamObject::Create();
+  vars->PutLong("chips", 1'000'000);
+  set->PutParamObject(fd::kVars, vars);
+  ASSERT_TRUE(client.Send(*set));
+  auto error = client.NextOf(MessageType::kError);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->body->GetInt(fd::kCode),
+            static_cast<std::int32_t>(protocol::ErrorCode::kVariableNotWritable));
+  EXPECT_EQ(error->body->GetParamArray(fd::kArgs)->GetUtfString(0), "chips");
+  EXPECT_FALSE(server_->GetZone().FindUserByName("asha")->GetVariable("chips").has_value());
+
+  auto lobby = server_->GetZone().FindRoom("The Lobby");
+  auto join = protocol::NewMessage(MessageType::kJoinRoom);
+  join->PutUtfString(fd::kName, "The Lobby");
+  ASSERT_TRUE(client.Send(*join));
+  ASSERT_TRUE(client.NextOf(MessageType::kRoomJoined).has_value());
+  auto setRoom = protocol::NewMessage(MessageType::kSetRoomVariables);
+  setRoom->PutInt(fd::kRoom, lobby->Id());
+  setRoom->PutParamObject(fd::kVars, vars);
+  ASSERT_TRUE(client.Send(*setRoom));
+  error = client.NextOf(MessageType::kError);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->body->GetInt(fd::kCode),
+            static_cast<std::int32_t>(protocol::ErrorCode::kVariableNotWritable));
+  EXPECT_TRUE(lobby->Variables().Empty());
+}
+
+TEST_F(SessionTest, StopTellsClientsAndAcceptsNoMore) {
+  RawClient client(server_->Port());
+  ASSERT_TRUE(client.Login("asha"));
+  const auto port = server_->Port();
+  std::thread stopper([&] { server_->Stop(); });
+  ExpectClosedWith(client, "shutdown");
+  stopper.join();
+  RawClient late(port);
+  EXPECT_FALSE(late.Connected());
+}
+
+}  // namespace
+}  // namespace server::net::test
