@@ -401,6 +401,16 @@ void Engine::Step() {
   }
 }
 
+void Engine::StepWithoutRender() {
+  AdvanceClock();
+  PollEvents();
+  inUpdate_ = true;
+  UpdateStep();
+  LateUpdateStep();
+  inUpdate_ = false;
+  tweens_->Tick(time_.deltaTime);
+}
+
 bool Engine::SaveScreenshot(const std::string& path, std::string* error) {
   return backend_->SavePng(path, error);
 }

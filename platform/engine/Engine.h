@@ -76,6 +76,8 @@ class Engine {
   // The loop.
   int Run();    // frames until Quit; returns the exit code
   void Step();  // one frame
+  // Input, update, late update and tweens of a frame, without render or end-of-frame work (benchmarks).
+  void StepWithoutRender();
   void Quit(int exitCode = 0);
   bool Quitting() const { return quitRequested_; }
   int ExitCode() const { return exitCode_; }
