@@ -439,3 +439,54 @@ TEST(TableRulesTest, LeavingDuringASideShowEndsIt) {
 
 }  // namespace
 }  // namespace server
+
+namespace server {
+namespace {
+
+TEST(TableRulesTest, TheAceTwoThreeSettingDecidesShowsAtTheTable) {
+  for (bool aceTwoThreeHighest : {false, true}) {
+    SCOPED_TRACE(aceTwoThreeHighest);
+    TableSettings settings = TableHarness::Quick();
+    settings.aceTwoThreeHighest = aceTwoThreeHighest;
+    TableHarness h(settings);
+    h.Deal({"SPADES ACE,HEARTS CARD_2,CLUBS CARD_3", "DIAMONDS ACE,CLUBS KING,HEARTS QUEEN"}, 2);
+    ASSERT_TRUE(h.table.PlaceBet(2, {100, false, true, false}).ok);
+    EXPECT_EQ(std::get<bool>(h.table.UserVariables(2)->at("winner")), aceTwoThreeHighest);
+    EXPECT_EQ(std::get<bool>(h.table.UserVariables(1)->at("winner")), !aceTwoThreeHighest);
+  }
+}
+
+TEST(TableRulesTest, ASideShowBetThatReachesThePotLimitShowsEveryHandInstead) {
+  TableSettings settings = TableHarness::Quick();
+  settings.potLimit = 700;
+  TableHarness h(settings);
+  h.Deal(kThreeHands, 3);
+  ASSERT_TRUE(h.table.SeeCards(2).ok);
+  ASSERT_TRUE(h.table.PlaceBet(2, {200, false, false, false}).ok);  // pot 500
+  ASSERT_TRUE(h.table.SeeCards(3).ok);
+  h.table.TakeEvents();
+  ASSERT_TRUE(h.table.SideShow(3, 200, false).ok);  // pot 700
+  const auto events = h.table.TakeEvents();
+  EXPECT_EQ(GameStates(events), std::vector<std::string>{"Result"});
+  EXPECT_TRUE(Responses(events, "notification").size() >= 2);  // the bet, then the result
+  EXPECT_FALSE(std::get<bool>(h.table.UserVariables(2)->at("sideShowTurn")));
+  EXPECT_EQ(h.table.State(), GameState::Result);
+}
+
+TEST(TableRulesTest, APlayerWhoLeavesOutOfTurnChangesWhoMayBeAskedForASideShow) {
+  TableHarness h;
+  h.Seat(4);
+  h.RunToState(GameState::Running);
+  // Player 2 acts first; player 3 is next and player 2 is before him.
+  ASSERT_TRUE(h.table.SeeCards(2).ok);
+  ASSERT_TRUE(h.table.PlaceBet(2, {200, false, false, false}).ok);
+  ASSERT_TRUE(h.table.SeeCards(3).ok);
+  EXPECT_TRUE(std::get<bool>(h.table.UserVariables(3)->at("sideShowAvailable")));
+  h.table.Leave(2);  // the seen player before him goes; player 1, before him now, is blind
+  EXPECT_FALSE(std::get<bool>(h.table.UserVariables(3)->at("sideShowAvailable")));
+  EXPECT_EQ(h.table.SideShow(3, 200, false).message, "The previous player has not seen his cards.");
+  EXPECT_EQ(h.table.ToAct(), 3);
+}
+
+}  // namespace
+}  // namespace server
