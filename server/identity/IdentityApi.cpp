@@ -307,6 +307,11 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePhone(const std::string
   return resolved;
 }
 
+const std::string& IdentityApi::DummyHash() {
+  std::call_once(dummyHashOnce, [this] { dummyHash = hasher.Hash("not a password of anyone").value_or(""); });
+  return dummyHash;
+}
+
 std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::string& email,
                                                                   const std::string& password,
                                                                   Failure& failure) {
@@ -318,6 +323,8 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::str
   }
   const std::int64_t now = clock->NowSeconds();
   if (!record) {
+    // Hash anyway, so that an unknown address takes as long to refuse as a wrong password.
+    hasher.Verify(DummyHash(), password);
     failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
     return std::nullopt;
   }

@@ -87,6 +87,7 @@ class IdentityApi {
   Response Session(const std::string& userId);
   Response TokenAndUser(const std::string& userId);
   std::string IssueIdToken(const UserRecord& user);
+  const std::string& DummyHash();
 
   IdentityStore& store;
   const SigningKeys& keys;
@@ -98,6 +99,8 @@ class IdentityApi {
   IdTokenSigner signer;
   TokenVerifier verifier;
   std::mutex lock;
+  std::once_flag dummyHashOnce;
+  std::string dummyHash;
 };
 
 }  // namespace server::identity
