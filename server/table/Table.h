@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "server/table/Card.h"
@@ -45,8 +47,8 @@ struct CommandResult {
 // One Teen Patti table of five seats: the rules, the chips and the game states, with no network.
 // Commands and one-second ticks go in; an ordered list of events comes out (TakeEvents), which the
 // network layer turns into room variables, user variables and responses one to one. A refused command
-// changes nothing and adds one "error" response for its sender. Not thread-safe: a table is driven
-// from one strand.
+// changes nothing and adds one "error" response for its sender (a refused Join only returns the reason:
+// the player is not in the room yet). Not thread-safe: a table is driven from one strand.
 class Table {
  public:
   using VariableMap = std::map<std::string_view, TableValue, std::less<>>;
