@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "client/frame/AppEngine.h"
+#include "client/scenes/Scenes.h"
 #include "platform/engine/AppInfo.h"
 #include "platform/engine/Automation.h"
 #include "platform/engine/Engine.h"
@@ -18,9 +20,10 @@
 
 namespace {
 
-// The program's scenes ("Login", "Dashboard", "TeenPatti") are registered here as their builders land.
-// The first scene of a run is "Login" when it exists; until then the run shows the gallery.
-void RegisterProgramScenes(engine::Engine& /*engine*/) {}
+// The program's scenes; a run starts in "Login".
+void RegisterProgramScenes(engine::Engine& engine) {
+  scenes::RegisterScenes(engine);
+}
 
 constexpr const char* kFirstScene = "Login";
 
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
     options.audio = !noAudio;
     engine::UrlOpener::launch = !headless;
     engine::Engine eng(options);
+    AppEngine::Set(&eng);
     engine::Gallery::Register(eng);
     RegisterProgramScenes(eng);
 

@@ -1,0 +1,22 @@
+// The "Dashboard" scene: the lobby.
+#include "client/frame/DashboardController.h"
+#include "client/scenes/SceneKit.h"
+#include "client/scenes/Scenes.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Image.h"
+
+namespace scenes {
+
+void BuildDashboardScene(engine::Engine& engine) {
+  engine::Object& canvas = scenekit::Canvas(engine);
+  scenekit::Stretched(engine, canvas, "Background").AddComponent<engine::Image>().color = scenekit::kFelt;
+  scenekit::Text(engine, canvas, "Title", 40, 20, 400, 60, "Lobby", 40, scenekit::kGold,
+                 engine::HAlign::Left);
+  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas);
+  auto& controller = engine.CreateObject("DashboardController", &canvas).AddComponent<DashboardController>();
+  controller.musicAudioSource = players.music;
+  controller.soundEffectAudioSource = players.effects;
+  scenekit::ToastAndLoading(engine, canvas);
+}
+
+}  // namespace scenes

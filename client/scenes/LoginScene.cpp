@@ -1,0 +1,31 @@
+// The "Login" scene: the sign-in screen and the start of the connection.
+#include "client/frame/LoginController.h"
+#include "client/scenes/SceneKit.h"
+#include "client/scenes/Scenes.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Label.h"
+
+namespace scenes {
+namespace {
+
+void Background(engine::Engine& engine, engine::Object& canvas) {
+  scenekit::Stretched(engine, canvas, "Background").AddComponent<engine::Image>().color = scenekit::kFelt;
+  scenekit::Box(engine, canvas, "Table", 190, 150, 900, 420, scenekit::kFeltDark, 210);
+  scenekit::Text(engine, canvas, "Title", 340, 230, 600, 110, "Teen Patti", 84, scenekit::kGold);
+  scenekit::Text(engine, canvas, "Subtitle", 340, 340, 600, 50, "Three cards. One winner.", 28);
+}
+
+}  // namespace
+
+void BuildLoginScene(engine::Engine& engine) {
+  engine::Object& canvas = scenekit::Canvas(engine);
+  Background(engine, canvas);
+  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas);
+  auto& controller = engine.CreateObject("LoginController", &canvas).AddComponent<LoginController>();
+  controller.musicAudioSource = players.music;
+  controller.soundEffectAudioSource = players.effects;
+  scenekit::ToastAndLoading(engine, canvas);
+}
+
+}  // namespace scenes

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "client/ecs/NetworkContext.h"
+#include "client/ecs/TeenPattiContext.h"
+#include "client/frame/GameController.h"
+#include "client/scenes/Scenes.h"
+#include "platform/engine/Engine.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ProgramFixture.h"
+
+namespace {
+
+struct LobbyLabel final : IAnyLongVarListener {
+  void OnAnyLongVar(NetworkEntity*, const std::string&, std::int64_t) override {}
+};
+
+class SceneControllersTest : public testsupport::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    scenes::RegisterScenes(*eng);
+  }
+  GameController* Controller() {
+    auto found = eng->FindAllOfType<GameController>();
+    return found.size() == 1 ? found.front() : nullptr;
+  }
+};
+
+TEST_F(SceneControllersTest, EveryScenePlaysItsFirstFramesWithoutErrors) {
+  testsupport::LogCapture log;
+  for (const char* scene : {scenes::kLogin, scenes::kDashboard, scenes::kTeenPatti}) {
+    eng->LoadScene(scene);
+    Frames(3);
+    EXPECT_EQ(eng->ActiveSceneName(), scene);
+    EXPECT_NE(eng->FindObject("Canvas/Toast"), nullptr) << scene;
+    EXPECT_NE(eng->FindObject("Canvas/Loading"), nullptr) << scene;
+    EXPECT_NE(eng->FindObject("Canvas/MusicPlayer"), nullptr) << scene;
+  }
+  for (const std::string& line : log.Lines())
+    EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}
+
+TEST_F(SceneControllersTest, ATableReloadTearsTheOldPipelineDownBeforeTheNewControllerStarts) {
+  testsupport::LogCapture log;
+  LobbyLabel label;
+  eng->LoadScene(scenes::kTeenPatti);
+  Frames(2);
+  GameController* first = Controller();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->systems(), nullptr);
+  EXPECT_TRUE(contexts->teenPatti.hasSlots());
+  contexts->network.CreateEntity()->AddAnyLongVarListener(&label);
+  contexts->teenPatti.CreateEntity()->isPlayer(true).AddPlayerId("9");
+
+  eng->LoadScene(scenes::kTeenPatti);
+  Frames(2);
+  GameController* second = Controller();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(contexts->teenPatti.hasSlots()) << "set again by the new controller";
+  EXPECT_EQ(contexts->teenPatti.GetEntities(TeenPattiMatcher::Player()).size(), 0u);
+  EXPECT_EQ(contexts->network.GetEntities(NetworkMatcher::AnyLongVarListener()).size(), 0u);
+  EXPECT_FALSE(log.Contains("Could not set")) << "no unique component was left behind";
+  EXPECT_EQ(contexts->teenPatti.sceneToLoad().value, "Dashboard");
+}
+
+TEST_F(SceneControllersTest, PausingWithoutAConnectionSendsNothingAndBreaksNothing) {
+  testsupport::LogCapture log;
+  eng->LoadScene(scenes::kTeenPatti);
+  Frames(2);
+  eng->SetPaused(true);
+  Frames(1);
+  eng->SetPaused(false);
+  Frames(1);
+  for (const std::string& line : log.Lines())
+    EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}
+
+}  // namespace
