@@ -282,14 +282,13 @@ void Table::TakeEvents(std::vector<TableEvent>& into) {
 // ---- publishing ----------------------------------------------------------------------------------
 
 // The room keeps each variable's last value, so a change that repeats it is left out: clients already
-// hold that value. "lastBet" is the exception: the client's stepper recomputes its stake when it arrives,
-// which a new hand needs even when the boot equals the last hand's last bet.
+// hold that value (the network layer drops such repeats too).
 void Table::PublishRoom(std::vector<TableVariable> variables) {
   std::erase_if(variables, [this](const TableVariable& v) {
     const int i = TableSchema::RoomIndex(v.name);
     if (i < 0) return false;
     auto& held = roomVariables_[static_cast<std::size_t>(i)];
-    if (held == v.value && v.name != "lastBet") return true;
+    if (held == v.value) return true;
     held = v.value;
     return false;
   });
@@ -694,8 +693,12 @@ void Table::StartHand() {
     seat.sideShowAvailable = false;
   }
 
+  // "lastBet" goes to 0 and then to the boot, so that it changes at every hand even when the boot
+  // equals the last hand's last bet: the client's stepper recomputes the stake (for a player who has
+  // not seen yet) only when the last bet arrives.
   PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", 0),
-               Chips("handId", handId_), Chips("amount", 0), Flag("isShowAvailable", false)});
+               Chips("handId", handId_), Chips("amount", 0), Chips("lastBet", 0), Flag("lastBlind", true),
+               Flag("isShowAvailable", false)});
   for (auto& seat : seats_) {
     if (!seat.occupied) continue;
     PublishUser(seat, {
@@ -724,7 +727,6 @@ void Table::StartHand() {
     seat.paid += settings_.boot;
     pot_ += settings_.boot;
   }
-  // "lastBet" is sent even when it repeats the last hand's value: the client's stepper refreshes on it.
   PublishRoom({Text("gameState", std::string(GameStateName(state_))), Chips("amount", pot_),
                Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_)});
   for (auto& seat : seats_) {

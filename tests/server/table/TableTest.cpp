@@ -226,16 +226,17 @@ TEST(TableTest, AfterTheResultTheNextHandCountsDownAndClearsTheLastOne) {
   EXPECT_EQ(std::get<bool>(*LastPublic(events, 1, "winner")), false);
   EXPECT_EQ(std::get<std::string>(*LastPublic(events, 2, "lastAction")), "");
   EXPECT_EQ(std::get<bool>(*LastPublic(events, 2, "isPacked")), false);
-  // The deal moved on; "lastBet" is sent again even though it equals the last hand's.
+  // The deal moved on. The last bet goes to 0 at "Start" and to the boot at "CollectBootAmount", so the
+  // client's stepper hears it although the last hand also ended on a last bet of 100.
   EXPECT_TRUE(std::get<bool>(h.table.UserVariables(2)->at("dealer")));
   EXPECT_EQ(std::get<double>(h.table.RoomVariables().at("handId")), 2.0);
-  bool lastBetSent = false;
+  std::vector<double> lastBets;
   for (const auto& e : events) {
-    if (const auto* r = std::get_if<RoomVariablesChange>(&e); r && Value(r->variables, "lastBet")) {
-      lastBetSent = true;
+    if (const auto* r = std::get_if<RoomVariablesChange>(&e)) {
+      if (const auto* v = Value(r->variables, "lastBet")) lastBets.push_back(std::get<double>(*v));
     }
   }
-  EXPECT_TRUE(lastBetSent);
+  EXPECT_EQ(lastBets, (std::vector<double>{0.0, 100.0}));
 }
 
 TEST(TableTest, DealerPictureIsCheckedAndPublished) {
