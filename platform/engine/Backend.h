@@ -21,6 +21,8 @@ class Backend {
   // Converts window pixels to canvas pixels (the window may be scaled).
   virtual Vec2 ToCanvas(int x, int y) const = 0;
   virtual bool Headless() const = 0;
+  // Output pixels per canvas pixel.
+  virtual float OutputScale() const { return 1; }
 
   // SDL's dummy video and audio drivers with the software renderer drawing into a surface.
   static std::unique_ptr<Backend> CreateHeadless();

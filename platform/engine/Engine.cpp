@@ -422,6 +422,7 @@ void Engine::SetAutomation(std::unique_ptr<Automation> automation) {
 // ---- rendering and hit-testing ----
 
 void Engine::RenderFrame() {
+  renderer_->SetGlyphScale(backend_->OutputScale());
   renderer_->Clear(Color{16, 64, 40, 255});
   Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
   Affine identity;

@@ -123,7 +123,7 @@ void Gallery::Build(Engine& e) {
   grey.GetComponent<Image>()->color = Color::Rgb(0xe67e22);
   grey.GetComponent<Image>()->material = Material::GrayScale;
   (void)chip;
-  Caption(e, images, "FillCaption", 224, 80, "fill 0.65 / radial 0.7 (tweened)");
+  Caption(e, images, "FillCaption", 224, 80, "fill 0.65, radial 0.7");
   // A tween that fills the bar forever, and a radial fill that counts down like a turn timer.
   Object& timer = Box(e, images, "TurnTimer", 400, 134, 90, 90, Color::Rgb(0x1abc9c), 45);
   timer.GetComponent<Image>()->fillMethod = FillMethod::Radial;

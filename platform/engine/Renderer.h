@@ -34,6 +34,10 @@ class Renderer {
   const Rect& CurrentClip() const { return clips_.back(); }
   bool Visible(const Rect& r) const;
 
+  // Output pixels per canvas pixel (1 headless; more in a large window).
+  float GlyphScale() const { return glyphScale_; }
+  void SetGlyphScale(float s) { glyphScale_ = s > 0.25f ? s : 0.25f; }
+
   std::uint64_t DrawCalls() const { return drawCalls_; }
   void ResetCounters() { drawCalls_ = 0; }
 
@@ -42,6 +46,7 @@ class Renderer {
   SDL_Renderer* renderer_;
   std::vector<Rect> clips_;
   std::uint64_t drawCalls_ = 0;
+  float glyphScale_ = 1;
 };
 
 }  // namespace engine

@@ -116,6 +116,10 @@ void TextBlock::SetLineSpacing(float spacing) {
   MarkDirty();
 }
 
+int TextBlock::Px(int size) const {
+  return std::max(1, static_cast<int>(std::lround(size * glyphScale_)));
+}
+
 void TextBlock::BuildRuns(FontLibrary& fonts) {
   spans_.clear();
   runs_.clear();
@@ -140,9 +144,9 @@ void TextBlock::BuildRuns(FontLibrary& fonts) {
     if (span.sprite >= 0) {
       Run r;
       r.sprite = span.sprite;
-      r.size = span.size;
+      r.size = Px(span.size);
       r.color = span.color;
-      r.font = fonts.Get(Script::Latin, span.bold, span.size, family);
+      r.font = fonts.Get(Script::Latin, span.bold, Px(span.size), family);
       runs_.push_back(std::move(r));
       continue;
     }
@@ -153,8 +157,8 @@ void TextBlock::BuildRuns(FontLibrary& fonts) {
         run.breakAfter = breakAfter;
         run.newlineAfter = newline;
         run.color = span.color;
-        run.size = span.size;
-        run.font = fonts.Get(run.script, span.bold, span.size, family);
+        run.size = Px(span.size);
+        run.font = fonts.Get(run.script, span.bold, Px(span.size), family);
         runs_.push_back(std::move(run));
       }
       run = Run{};
@@ -176,10 +180,10 @@ void TextBlock::BuildRuns(FontLibrary& fonts) {
         // Neutral characters stay in the current run when its font has them.
         want = haveScript ? run.script : Script::Latin;
       }
-      if (!fonts.Provides(want, span.bold, span.size, family, c)) {
+      if (!fonts.Provides(want, span.bold, Px(span.size), family, c)) {
         for (Script alt :
              {Script::Latin, Script::Devanagari, Script::Gujarati, Script::Symbols, Script::Fallback}) {
-          if (fonts.Provides(alt, span.bold, span.size, family, c)) {
+          if (fonts.Provides(alt, span.bold, Px(span.size), family, c)) {
             want = alt;
             break;
           }
@@ -262,8 +266,8 @@ void TextBlock::BreakLines(float wrapWidth) {
     asc[li] = std::max(asc[li], r.ascent);
     desc[li] = std::max(desc[li], r.descent);
   }
-  int fallbackAsc = runs_.empty() ? fontSize_ : runs_.front().ascent;
-  int fallbackDesc = runs_.empty() ? fontSize_ / 4 : runs_.front().descent;
+  int fallbackAsc = runs_.empty() ? Px(fontSize_) : runs_.front().ascent;
+  int fallbackDesc = runs_.empty() ? Px(fontSize_) / 4 : runs_.front().descent;
   width_ = 0;
   int y = 0;
   std::vector<int> baseline(lineWidths_.size(), 0);
@@ -289,7 +293,7 @@ void TextBlock::BreakLines(float wrapWidth) {
 }
 
 const std::vector<TextBlock::Run>& TextBlock::Layout(FontLibrary& fonts, float wrapWidth) {
-  float want = wrap_ ? wrapWidth : 0;
+  float want = wrap_ ? wrapWidth * glyphScale_ : 0;
   if (dirty_) {
     BuildRuns(fonts);
     dirty_ = false;
@@ -358,9 +362,15 @@ void TextBlock::Render(SDL_Renderer* renderer) {
 
 void TextBlock::Draw(Renderer& renderer, FontLibrary& fonts, const std::vector<Sprite>& sprites,
                      const Rect& rect, float scale, float alpha, Color tint) {
+  float gs = renderer.GlyphScale();
+  if (gs != glyphScale_) {
+    glyphScale_ = gs;
+    MarkDirty();
+  }
   float unscaledWidth = scale > 0 ? rect.w / scale : rect.w;
   Layout(fonts, unscaledWidth);
   if (textureDirty_ || textureOwner_ != renderer.Get()) Render(renderer.Get());
+  scale /= glyphScale_;  // output pixels of the layout to canvas pixels
   float bw = width_ * scale, bh = height_ * scale;
   float x = halign_ == HAlign::Left     ? rect.x
             : halign_ == HAlign::Center ? rect.x + (rect.w - bw) / 2

@@ -33,7 +33,7 @@ class TextBlock {
     Color color;
     int sprite = -1;
     int size = 0;
-    int x = 0, y = 0, w = 0, h = 0;  // in the block; y is the top of the font box
+    int x = 0, y = 0, w = 0, h = 0;  // output pixels in the block; y is the top of the font box
     int ascent = 0, descent = 0;
     bool breakAfter = false;    // a line may end after this run (it ends in a space)
     bool newlineAfter = false;  // an explicit line break follows
@@ -64,7 +64,8 @@ class TextBlock {
   Vec2 PreferredSize(FontLibrary& fonts);
   // Runs of the current layout (lays out when needed).
   const std::vector<Run>& Layout(FontLibrary& fonts, float wrapWidth);
-  Vec2 LayoutSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  // In canvas pixels.
+  Vec2 LayoutSize() const { return {width_ / glyphScale_, height_ / glyphScale_}; }
   // Width of the first `bytes` bytes of the text when drawn without tags; used for the caret.
   int MeasurePrefix(FontLibrary& fonts, std::size_t bytes);
 
@@ -73,6 +74,7 @@ class TextBlock {
 
  private:
   void MarkDirty() { dirty_ = true; }
+  int Px(int size) const;
   void BuildRuns(FontLibrary& fonts);
   void BreakLines(float wrapWidth);
   void Render(SDL_Renderer* renderer);
@@ -88,6 +90,8 @@ class TextBlock {
   bool wrap_ = false;
   bool rich_ = true;
   float lineSpacing_ = 1;
+  // Output pixels per canvas pixel: glyphs are rasterised at the size they appear in the window.
+  float glyphScale_ = 1;
 
   bool dirty_ = true;
   bool textureDirty_ = true;

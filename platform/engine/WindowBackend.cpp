@@ -1,5 +1,7 @@
 #include "platform/engine/WindowBackend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace engine {
@@ -48,6 +50,14 @@ bool WindowBackend::SavePng(const std::string& path, std::string* error) {
   SDL_BlitScaled(full, nullptr, lastFrame_, nullptr);
   SDL_FreeSurface(full);
   return SaveSurfacePng(lastFrame_, path, error);
+}
+
+float WindowBackend::OutputScale() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  float s = std::min(w / kCanvasWidth, h / kCanvasHeight);
+  // Round to a quarter so that a window being dragged larger does not re-render text every frame.
+  return std::max(0.25f, std::round(s * 4) / 4);
 }
 
 Vec2 WindowBackend::ToCanvas(int x, int y) const {

@@ -14,6 +14,7 @@ class WindowBackend : public Backend {
   bool SavePng(const std::string& path, std::string* error) override;
   Vec2 ToCanvas(int x, int y) const override;
   bool Headless() const override { return false; }
+  float OutputScale() const override;
 
  private:
   SDL_Window* window_ = nullptr;

@@ -17,6 +17,7 @@ class FontLibrary;
 class Image;
 class Input;
 class Label;
+class LocationServices;
 class Object;
 class PagedView;
 class ParticleEmitter;
