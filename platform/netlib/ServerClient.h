@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/netlib/ClientModel.h"
 #include "platform/netlib/ConfigData.h"
 #include "platform/netlib/RoomVariable.h"
 #include "platform/netlib/ServerEvent.h"
@@ -88,15 +89,15 @@ class ServerClient {
   void EnableLagMonitor(bool enabled, std::chrono::milliseconds interval, int window);
 
   // The client's view of the zone (read on the event thread).
-  std::vector<std::shared_ptr<Room>> GetRoomList() const { return rooms_; }
-  std::vector<std::shared_ptr<Room>> GetJoinedRooms() const;
+  std::vector<std::shared_ptr<Room>> GetRoomList() const { return model_.GetRoomList(); }
+  std::vector<std::shared_ptr<Room>> GetJoinedRooms() const { return model_.GetJoinedRooms(); }
   // The room of the latest RoomJoin; it stays the last joined room after being left (then not joined).
-  std::shared_ptr<Room> LastJoinedRoom() const { return lastJoinedRoom_; }
-  std::shared_ptr<Room> GetRoomByName(std::string_view name) const;
-  std::shared_ptr<Room> GetRoomById(std::int32_t id) const;
-  std::shared_ptr<User> MySelf() const { return mySelf_; }
-  std::shared_ptr<User> GetUserById(std::int32_t id) const;
-  const std::string& CurrentZone() const { return zone_; }
+  std::shared_ptr<Room> LastJoinedRoom() const { return model_.LastJoinedRoom(); }
+  std::shared_ptr<Room> GetRoomByName(std::string_view name) const { return model_.GetRoomByName(name); }
+  std::shared_ptr<Room> GetRoomById(std::int32_t id) const { return model_.GetRoomById(id); }
+  std::shared_ptr<User> MySelf() const { return model_.MySelf(); }
+  std::shared_ptr<User> GetUserById(std::int32_t id) const { return model_.GetUserById(id); }
+  const std::string& CurrentZone() const { return model_.CurrentZone(); }
 
  private:
   struct Listener {
@@ -108,12 +109,8 @@ class ServerClient {
 
   void Enqueue(Item item);
   void Handle(Item& item);
-  void Apply(const protocol::Message& message);
   void Dispatch(const ServerEvent& event);
   bool SendMessage(const protocol::ParamObject& message);
-  std::shared_ptr<User> UserFromRecord(const protocol::ParamObject& record);
-  std::shared_ptr<Room> RoomFromRecord(const protocol::ParamObject& record);
-  void ForgetUserIfUnseen(const std::shared_ptr<User>& user);
   std::shared_ptr<Transport> CurrentTransport() const;
 
   std::atomic<bool> threadSafe_{true};
@@ -126,11 +123,7 @@ class ServerClient {
   bool needsCompaction_ = false;
   bool processing_ = false;
   std::vector<Item> processingQueue_;
-  std::vector<std::shared_ptr<Room>> rooms_;
-  std::vector<std::shared_ptr<User>> users_;
-  std::shared_ptr<User> mySelf_;
-  std::shared_ptr<Room> lastJoinedRoom_;
-  std::string zone_;
+  ClientModel model_;
 
   mutable std::mutex queueMutex_;
   std::vector<Item> incoming_;
