@@ -14,6 +14,8 @@ ServiceClient::ServiceClient(const AppOptions& options) : options(options) {
   client->set_read_timeout(timeout / 1000, (timeout % 1000) * 1000);
   client->set_write_timeout(timeout / 1000, (timeout % 1000) * 1000);
   client->set_keep_alive(true);
+  // A request is written as headers then body; without this, Nagle and delayed ACKs add ~40 ms to each.
+  client->set_tcp_nodelay(true);
 }
 
 ServiceClient::~ServiceClient() = default;

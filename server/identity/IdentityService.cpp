@@ -133,6 +133,8 @@ bool IdentityService::Start(std::string& error) {
   http->set_read_timeout(5, 0);
   http->set_write_timeout(5, 0);
   http->set_keep_alive_max_count(100);
+  // Replies go out as header and body writes; without this, Nagle and delayed ACKs add ~40 ms to each.
+  http->set_tcp_nodelay(true);
   http->set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
         try {
