@@ -250,9 +250,15 @@ bool Automation::Execute(Engine& engine, const Command& c) {
     Vec2 p = o->WorldRect().Center();
     Object* blocker = nullptr;
     Widget* hit = engine.HitTest(p, &blocker);
-    bool reaches = false;
-    for (const Object* b = blocker; b; b = b->Parent())
-      reaches = reaches || b == o;
+    // The tap reaches the object when what catches it is the object, one of its children, or the object's
+    // own parent chain (a caption on a button); anything else lies on top of it.
+    auto within = [](const Object* inner, const Object* outer) {
+      for (const Object* b = inner; b; b = b->Parent()) {
+        if (b == outer) return true;
+      }
+      return false;
+    };
+    bool reaches = blocker && (within(blocker, o) || within(o, blocker));
     if (!hit || !reaches) {
       Fail(engine, where + ": the tap would reach " + (blocker ? blocker->Path() : std::string("nothing")));
       return true;

@@ -16,6 +16,8 @@ class Widget;
 //   Start      once, at the beginning of the first update step after Awake, before the first Update.
 //              Components attached during an update step start in the next frame.
 //   Update     every frame in the update step, in the order the components were created.
+//   FixedUpdate at the start of the update step, once per 0.02 s of game time that has passed (so zero,
+//              one or several times in a frame).
 //   LateUpdate every frame after all Updates.
 //   OnBackKey  in the update step of a frame in which the back key (Escape) was pressed.
 //   OnDestroy  at the end of the frame in which its object was destroyed or its scene unloaded
@@ -53,6 +55,7 @@ class Component {
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}

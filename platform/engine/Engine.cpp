@@ -21,6 +21,7 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/Tweens.h"
+#include "platform/engine/VerticalLayout.h"
 #include "platform/engine/WebClient.h"
 #include "platform/engine/Widget.h"
 
@@ -346,6 +347,7 @@ void Engine::PollEvents() {
 void Engine::UpdateStep() {
   web_->DeliverCompleted(renderer_->Get());
   routines_.Tick(time_);
+  FixedSteps();
   // Start runs for everything awoken so far, including components made by other Starts.
   for (std::size_t i = 0; i < startQueue_.size(); ++i) {
     Component* c = startQueue_[i];
@@ -362,6 +364,29 @@ void Engine::UpdateStep() {
     if (!c->live_ || !c->started_) continue;
     Call(*c, "Update", [&] { c->Update(); });
     if (back && c->live_) Call(*c, "OnBackKey", [&] { c->OnBackKey(); });
+  }
+}
+
+void Engine::FixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  // At most five steps a frame, so a long stall does not turn into a burst of catch-up work.
+  while (fixedAccumulator_ >= kFixedStep && steps < 5) {
+    fixedAccumulator_ -= kFixedStep;
+    ++steps;
+    std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (!c->live_ || !c->started_) continue;
+      Call(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    }
+  }
+  if (steps == 5) fixedAccumulator_ = 0;
+}
+
+void Engine::RebuildLayouts() {
+  for (VerticalLayout* layout : FindAllOfType<VerticalLayout>()) {
+    if (layout->IsActiveAndEnabled()) layout->Rebuild();
   }
 }
 

@@ -33,10 +33,11 @@ struct EngineOptions {
 //
 // One frame, in order:
 //   1. poll input (window events, pointer, keys, text) and route taps to the top-most interactable object
-//   2. update step: web request completions, routines and delayed calls, Start of new components, then
-//      Update of every live component in creation order (and OnBackKey when Escape was pressed)
+//   2. update step: web request completions, routines and delayed calls, fixed steps, Start of new
+//      components, then Update of every live component in creation order (and OnBackKey when Escape
+//      was pressed); animation players advance in their Update
 //   3. late update step: LateUpdate of every live component (layouts run here)
-//   4. tweens and animation players advance
+//   4. tweens advance
 //   5. render: the tree is drawn parent before children, siblings in order
 //   6. end of frame: destroyed objects go (OnDisable, OnDestroy), then a requested scene load: every
 //      object not marked to survive loads is destroyed, the new scene's builder runs (Awake, OnEnable
@@ -88,6 +89,9 @@ class Engine {
   const GameTime& Time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
 
+  // Runs every active vertical layout now (a forced layout pass), e.g. before measuring a laid-out label.
+  void RebuildLayouts();
+
   // Writes the next rendered frame (or the current one when called after render) to a PNG.
   bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
   // Renders the tree now without presenting; used by screenshots and benchmarks.
@@ -128,6 +132,7 @@ class Engine {
   void PollEvents();
   void UpdateStep();
   void LateUpdateStep();
+  void FixedSteps();
   void AdvanceClock();
   void DrawObject(Object& o, const Rect& parentLocal, const Affine& parentMap, float alpha);
   Widget* HitObject(Object& o, Vec2 p, const Rect& parentLocal, const Affine& parentMap, Object** blocker,
@@ -162,6 +167,8 @@ class Engine {
   std::vector<Sprite> defaultSprites_;
   GameTime time_;
   std::uint64_t lastTicks_ = 0;
+  static constexpr float kFixedStep = 0.02f;
+  float fixedAccumulator_ = 0;
   std::string screenshotPath_;
   bool quitRequested_ = false;
   bool shutDown_ = false;

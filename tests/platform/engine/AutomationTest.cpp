@@ -57,6 +57,9 @@ TEST_F(AutomationTest, DrivesTheGallery) {
       "wait 0.1\n"
       "expect-text Canvas/Controls/tglSound off\n"
       "expect-text Canvas/Controls/btnChaal Chaal\n"
+      "tap Canvas/Controls/btnChaal/Text\n"
+      "wait 0.1\n"
+      "expect-text Canvas/Controls/Clicks Taps: 2\n"
       "dump-tree " +
       tree +
       "\n"

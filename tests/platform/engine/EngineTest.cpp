@@ -195,6 +195,20 @@ TEST_F(EngineTest, ComponentsAddedDuringUpdateStartNextFrame) {
   EXPECT_EQ(log[3], "late:Update");
 }
 
+TEST_F(EngineTest, FixedStepsFollowGameTime) {
+  class Fixed : public Component {
+   public:
+    void FixedUpdate() override { ++steps; }
+    int steps = 0;
+  };
+  auto& f = eng->CreateObject("Physics").AddComponent<Fixed>();
+  Frames(61);  // the first frame only starts the component; then one second at 50 steps a second
+  EXPECT_NEAR(f.steps, 50, 1);
+  eng->SetTimeScale(0);
+  Frames(30);
+  EXPECT_NEAR(f.steps, 50, 1);
+}
+
 TEST_F(EngineTest, TimeScaleScalesGameTimeOnly) {
   Frames(60);
   EXPECT_NEAR(eng->Time().time, 1.0, 1e-3);
