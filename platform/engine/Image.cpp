@@ -52,10 +52,13 @@ void Image::Draw(DrawContext& ctx) {
     if (tex) {
       DrawRadial(ctx, *tex, src, c);
     } else {
-      // A plain-colour radial fill is drawn with a 1x1 white texture's worth of geometry.
-      static thread_local std::shared_ptr<Texture> white;
-      if (!white) white = Texture::RoundedRect(ctx.renderer.Get(), 2, 2, 0);
-      DrawRadial(ctx, *white, {0, 0, 2, 2}, c);
+      // A plain-colour radial fill is geometry over a small white texture, made once per image.
+      if (!shape_ || shapeR_ != -1) {
+        shape_ = Texture::RoundedRect(ctx.renderer.Get(), 2, 2, 0);
+        shapeW_ = shapeH_ = 2;
+        shapeR_ = -1;
+      }
+      if (shape_) DrawRadial(ctx, *shape_, {0, 0, 2, 2}, c);
     }
     return;
   }

@@ -4,6 +4,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Carousel.h"
+#include "platform/engine/HeadlessBackend.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Label.h"
@@ -158,6 +159,34 @@ TEST_F(WidgetsTest, AnimationStatesPlayByNameOrHash) {
   Frames(5);
   EXPECT_FLOAT_EQ(o.transform.position.x, 10);
   EXPECT_EQ(anim.CurrentState(), "On");
+}
+
+TEST_F(WidgetsTest, FillsShowOnlyTheirShare) {
+  struct Case {
+    engine::FillMethod method;
+    float amount;
+    int insideX, insideY, outsideX, outsideY;
+  };
+  // A quarter radial fill covers the upper-right quadrant; a vertical fill rises from the bottom.
+  for (Case c : {Case{engine::FillMethod::Radial, 0.25f, 75, 25, 25, 75},
+                 Case{engine::FillMethod::Vertical, 0.3f, 50, 90, 50, 40},
+                 Case{engine::FillMethod::Horizontal, 0.5f, 20, 50, 80, 50}}) {
+    auto& img = Placed("Fill", 0, 0, 100, 100).AddComponent<engine::Image>();
+    img.color = engine::Color::Rgb(0xff0000);
+    img.fillMethod = c.method;
+    img.fillAmount = c.amount;
+    eng->RenderFrame();
+    SDL_Surface* s = static_cast<engine::HeadlessBackend&>(eng->GetBackend()).Surface();
+    auto red = [&](int x, int y) {
+      auto* row =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+      return ((row[x] >> 16) & 0xff) > 200 && ((row[x] >> 8) & 0xff) < 60;
+    };
+    EXPECT_TRUE(red(c.insideX, c.insideY)) << static_cast<int>(c.method);
+    EXPECT_FALSE(red(c.outsideX, c.outsideY)) << static_cast<int>(c.method);
+    eng->Destroy(img.GetObject());
+    Frames(1);
+  }
 }
 
 TEST_F(WidgetsTest, LabelReportsItsPreferredWidth) {
