@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/identity/AppOptions.h"
+#include "platform/identity/SessionFile.h"
 #include "server/identity/IdentityApi.h"
 #include "server/identity/IdentityStore.h"
 #include "server/identity/PasswordHasher.h"
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     return 0;
   }
-  switch (selector % 3) {
+  switch (selector % 4) {
     case 0: {
       const auto check = harness.api->Verifier().Verify(text);
       if (check && check.UserId().empty()) __builtin_trap();
@@ -90,9 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       harness.social->Check(text, reason);
       break;
     }
-    default: {
+    case 2: {
       std::string error;
       platform::identity::AppOptions::FromJson(text, error);
+      break;
+    }
+    default: {
+      // A stored session is outside bytes too: the file may have been damaged or edited.
+      const platform::identity::SessionFile file(harness.directory, "fuzz");
+      std::FILE* out = std::fopen(file.Path().c_str(), "wb");
+      if (!out) return 0;
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+      std::string error;
+      const auto stored = file.Load(error);
+      if (stored && (stored->refreshToken.empty() || stored->user.userId.empty())) __builtin_trap();
       break;
     }
   }
