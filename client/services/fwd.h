@@ -14,6 +14,9 @@ class LanguageManager;
 class PreferenceStore;
 class MemoryPreferenceStore;
 class AssetPaths;
+class AudioPreferences;
+template <class Store>
+class PreferenceStoreAdapter;
 
 enum class SoundType : std::int32_t;
 struct Sound;
