@@ -15,6 +15,14 @@ bool IsValidUtf8(std::string_view text) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto* end = s + text.size();
   while (s < end) {
+    // Most of the wire is ASCII: skip it eight bytes at a time.
+    while (end - s >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s, 8);
+      if (word & 0x8080808080808080ull) break;
+      s += 8;
+    }
+    if (s >= end) break;
     std::uint8_t c = *s;
     if (c < 0x80) {
       ++s;
@@ -97,13 +105,20 @@ bool Decoder::ReadMapHeader(std::uint32_t& count) {
   return Fail("expected an object (msgpack map)");
 }
 
-bool Decoder::ReadString(std::uint32_t length, std::uint32_t limit, std::string& out) {
+bool Decoder::ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out) {
   if (length > limit) return Fail(fmt::format("string of {} bytes exceeds the limit of {}", length, limit));
   if (!Need(length)) return false;
   std::string_view text(reinterpret_cast<const char*>(p_), length);
   if (!IsValidUtf8(text)) return Fail("string is not valid UTF-8");
-  out.assign(text);
+  out = text;
   p_ += length;
+  return true;
+}
+
+bool Decoder::ReadString(std::uint32_t length, std::uint32_t limit, std::string& out) {
+  std::string_view text;
+  if (!ReadText(length, limit, text)) return false;
+  out.assign(text);
   return true;
 }
 
@@ -116,7 +131,6 @@ bool Decoder::ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t d
   // reservation below trusts it.
   if (count > static_cast<std::size_t>(end_ - p_) / 2) return Fail("object count larger than its bytes");
   out.Reserve(count);
-  std::string key;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!Need(1)) return false;
     const std::uint8_t b = *p_;
@@ -132,11 +146,12 @@ bool Decoder::ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t d
     } else {
       return Fail("object key is not a string");
     }
-    if (!ReadString(length, limits_.maxKeyBytes, key)) return false;
+    std::string_view key;
+    if (!ReadText(length, limits_.maxKeyBytes, key)) return false;
     if (out.ContainsKey(key)) return Fail(fmt::format("duplicate key \"{}\"", key));
     ParamValue value;
     if (!ReadValue(value, depth)) return false;
-    out.Put(key, std::move(value));
+    out.AppendUnchecked(key, std::move(value));
   }
   return true;
 }

@@ -30,6 +30,7 @@ class Decoder {
   bool ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t depth);
   bool ReadArrayBody(std::uint32_t count, ParamArray& out, std::uint32_t depth);
   bool ReadString(std::uint32_t length, std::uint32_t limit, std::string& out);
+  bool ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out);
   bool ReadMapHeader(std::uint32_t& count);
   bool Need(std::size_t bytes);
   std::uint64_t ReadBig(int bytes);

@@ -96,6 +96,12 @@ class ParamObject {
   friend bool operator==(const ParamObject& a, const ParamObject& b) { return a.entries_ == b.entries_; }
 
  private:
+  friend class Decoder;
+  // For the decoder, which has already refused duplicates: no search before appending.
+  void AppendUnchecked(std::string_view key, ParamValue value) {
+    entries_.emplace_back(std::string(key), std::move(value));
+  }
+
   std::vector<Entry> entries_;
 };
 

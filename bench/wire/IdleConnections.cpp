@@ -1,0 +1,208 @@
+// How many idle, logged-in connections one server process holds, and what each costs in memory.
+//
+//   tp_bench_wire_idle_connections [--connections=N]   (default 19,980)
+//
+// Like the Google Benchmark targets it honours --benchmark_filter=REGEX: it runs when "IdleConnections"
+// matches.
+//
+// The server runs in a child process (a process may hold 20,000 descriptors here, and the server needs a
+// few of its own); the connections come from four more child processes, each from its own loopback address
+// (one address to one port tops out near 28,000). Memory is the server's resident set, read before the
+// first connection (the baseline) and with every connection logged in and idle.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/Encoder.h"
+#include "protocol/Fields.h"
+#include "protocol/FrameDecoder.h"
+#include "protocol/Message.h"
+#include "protocol/ParamObject.h"
+#include "protocol/Version.h"
+#include "server/net/DevLoginCheck.h"
+#include "server/net/Server.h"
+
+namespace {
+
+namespace fd = protocol::field;
+constexpr int kClientProcesses = 4;
+
+void RaiseDescriptorLimit() {
+  rlimit r{};
+  getrlimit(RLIMIT_NOFILE, &r);
+  r.rlim_cur = r.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &r);
+}
+
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+std::string Preamble(const std::string& name) {
+  auto hello = protocol::NewMessage(protocol::MessageType::kHandshake);
+  hello->PutInt(fd::kVersion, protocol::kProtocolVersion);
+  hello->PutUtfString(fd::kClient, "idle-bench");
+  auto login = protocol::NewMessage(protocol::MessageType::kLogin);
+  login->PutUtfString(fd::kZone, "TeenPatti");
+  login->PutUtfString(fd::kUserName, "");
+  login->PutUtfString(fd::kPassword, "");
+  auto params = protocol::ParamObject::Create();
+  params->PutUtfString("token", "dev:" + name);
+  login->PutParamObject(fd::kParams, params);
+  std::string out;
+  protocol::Encoder encoder;
+  encoder.EncodeFrame(*hello, out);
+  encoder.EncodeFrame(*login, out);
+  return out;
+}
+
+[[noreturn]] void RunServer(int portPipe, int stopPipe, int connections) {
+  RaiseDescriptorLimit();
+  spdlog::set_level(spdlog::level::err);
+  server::net::ServerConfig config;
+  config.port = 0;
+  config.threads = 2;
+  config.maxSessions = static_cast<std::size_t>(connections) + 10;
+  config.idleTimeout = std::chrono::seconds(600);
+  config.loginTimeout = std::chrono::seconds(600);
+  server::net::Server server(config, std::make_shared<server::net::DevLoginCheck>());
+  server.Start();
+  const std::uint16_t port = server.Port();
+  (void)!write(portPipe, &port, sizeof port);
+  char c;
+  (void)!read(stopPipe, &c, 1);
+  std::_Exit(0);  // no orderly goodbye to 20,000 sockets: the kernel closes them
+}
+
+// Opens count connections from 127.0.0.<2 + index>, logs each in, reports how many got their LoginAnswer.
+[[noreturn]] void RunClients(int index, int count, std::uint16_t port, int reportPipe, int stopPipe) {
+  RaiseDescriptorLimit();
+  std::vector<int> sockets;
+  sockets.reserve(static_cast<std::size_t>(count));
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(port);
+  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(0x7f000002u + static_cast<std::uint32_t>(index));
+  for (int i = 0; i < count; ++i) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) break;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(s, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+      ::close(s);
+      break;
+    }
+    const std::string hello = Preamble("u" + std::to_string(index) + "x" + std::to_string(i));
+    ::send(s, hello.data(), hello.size(), MSG_NOSIGNAL);
+    sockets.push_back(s);
+  }
+  int loggedIn = 0;
+  char buf[4096];
+  for (int s : sockets) {
+    protocol::FrameDecoder frames;
+    bool done = false;
+    for (int tries = 0; tries < 100 && !done; ++tries) {
+      pollfd p{s, POLLIN, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      const ssize_t n = ::recv(s, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      frames.Append(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n));
+      std::string_view body;
+      while (frames.Next(body) == protocol::FrameDecoder::Status::kFrame) {
+        // LoginAnswer's op: d2 00 00 00 04 right after the "op" key.
+        if (body.find(std::string("\xa2op\xd2\x00\x00\x00\x04", 8)) != std::string_view::npos) done = true;
+      }
+    }
+    loggedIn += done;
+  }
+  (void)!write(reportPipe, &loggedIn, sizeof loggedIn);
+  char c;
+  (void)!read(stopPipe, &c, 1);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int connections = 19980;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--connections=", 0) == 0) connections = std::atoi(arg.c_str() + 14);
+    if (arg.rfind("--benchmark_filter=", 0) == 0 &&
+        !std::regex_search("IdleConnections", std::regex(arg.substr(19)))) {
+      return 0;
+    }
+  }
+  if (connections <= 0) return 2;
+  int portPipe[2], stopPipe[2], reportPipe[2];
+  if (pipe(portPipe) || pipe(stopPipe) || pipe(reportPipe)) return 1;
+
+  const pid_t serverPid = fork();
+  if (serverPid == 0) RunServer(portPipe[1], stopPipe[0], connections);
+  std::uint16_t port = 0;
+  if (read(portPipe[0], &port, sizeof port) != sizeof port) return 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long baseline = ResidentKiB(serverPid);
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<pid_t> clients;
+  for (int i = 0; i < kClientProcesses; ++i) {
+    const int share = connections / kClientProcesses + (i < connections % kClientProcesses ? 1 : 0);
+    const pid_t pid = fork();
+    if (pid == 0) RunClients(i, share, port, reportPipe[1], stopPipe[0]);
+    clients.push_back(pid);
+  }
+  int loggedIn = 0;
+  for (int i = 0; i < kClientProcesses; ++i) {
+    int n = 0;
+    if (read(reportPipe[0], &n, sizeof n) == sizeof n) loggedIn += n;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long loaded = ResidentKiB(serverPid);
+
+  std::printf(
+      "idle logged-in connections held by one server process: %d of %d asked (goal 20,000; the process "
+      "descriptor limit is 20,000)\n",
+      loggedIn, connections);
+  std::printf("time to connect and log in all: %.2f s\n", seconds);
+  std::printf("server resident memory: %ld KiB with no connection (baseline), %ld KiB with %d\n", baseline,
+              loaded, loggedIn);
+  if (loggedIn > 0) {
+    std::printf("memory per connection: %.2f KiB (goal: under 16 KiB)\n",
+                static_cast<double>(loaded - baseline) / loggedIn);
+  }
+  std::fflush(stdout);
+
+  for (int i = 0; i < kClientProcesses + 1; ++i)
+    (void)!write(stopPipe[1], "x", 1);
+  for (pid_t pid : clients)
+    waitpid(pid, nullptr, 0);
+  waitpid(serverPid, nullptr, 0);
+  return loggedIn == connections ? 0 : 1;
+}
