@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "client/services/WavEncoder.h"
 
@@ -125,6 +126,20 @@ struct Tone {
   std::vector<Partial> partials = {{1, 1}};
 };
 
+constexpr std::size_t kMaxPartials = 12;
+
+// Calls run.operator()<N>() with N = count (up to 8; more take the largest form, whose unused partials
+// are silent): a count known at compile time keeps a note's oscillators in registers.
+template <class Run, std::size_t... I>
+void WithPartialCount(std::size_t count, Run& run, std::index_sequence<I...>) {
+  const bool done = ((count == I + 1 ? (run.template operator()<I + 1>(), true) : false) || ...);
+  if (!done) run.template operator()<kMaxPartials>();
+}
+template <class Run>
+void WithPartialCount(std::size_t count, Run& run) {
+  WithPartialCount(count, run, std::make_index_sequence<8>{});
+}
+
 void AddTone(Track& track, const Tone& t) {
   const std::size_t on = ToSamples(t.length);
   const std::size_t rel = std::max<std::size_t>(1, ToSamples(t.release));
@@ -135,7 +150,6 @@ void AddTone(Track& track, const Tone& t) {
   const std::size_t vibratoFrom = ToSamples(t.vibratoDelay);
   // Local copies: the note is written to a buffer of its own, so nothing here can alias the output and
   // the compiler keeps the oscillators in registers.
-  constexpr std::size_t kMaxPartials = 12;
   std::array<float, kMaxPartials> increment{}, gain{};
   const std::size_t count = std::min(t.partials.size(), kMaxPartials);
   for (std::size_t k = 0; k < count; ++k) {
@@ -164,7 +178,6 @@ void AddTone(Track& track, const Tone& t) {
     // A steady pitch: each partial is a recursive oscillator, y[j+1] = 2 cos(w) y[j] - y[j-1], two
     // operations a sample instead of a table read. Kept in double so the level holds over seconds.
     auto run = [&]<std::size_t N>() {
-      // N known at compile time keeps the oscillators in registers.
       std::array<double, N> y0{}, y1{}, c{}, g{};
       for (std::size_t k = 0; k < N; ++k) {
         const double w = 2 * std::numbers::pi * static_cast<double>(increment[k]);
@@ -183,35 +196,7 @@ void AddTone(Track& track, const Tone& t) {
         out[j] = amp * envelope(j, releaseFrom) * static_cast<float>(v);
       }
     };
-    switch (count) {
-      case 1:
-        run.operator()<1>();
-        break;
-      case 2:
-        run.operator()<2>();
-        break;
-      case 3:
-        run.operator()<3>();
-        break;
-      case 4:
-        run.operator()<4>();
-        break;
-      case 5:
-        run.operator()<5>();
-        break;
-      case 6:
-        run.operator()<6>();
-        break;
-      case 7:
-        run.operator()<7>();
-        break;
-      case 8:
-        run.operator()<8>();
-        break;
-      default:
-        run.operator()<kMaxPartials>();
-        break;
-    }
+    WithPartialCount(count, run);
     track.Mix(ToSamples(t.start), note);
     return;
   }
@@ -251,35 +236,7 @@ void AddTone(Track& track, const Tone& t) {
       }
     }
   };
-  switch (count) {
-    case 1:
-      run.operator()<1>();
-      break;
-    case 2:
-      run.operator()<2>();
-      break;
-    case 3:
-      run.operator()<3>();
-      break;
-    case 4:
-      run.operator()<4>();
-      break;
-    case 5:
-      run.operator()<5>();
-      break;
-    case 6:
-      run.operator()<6>();
-      break;
-    case 7:
-      run.operator()<7>();
-      break;
-    case 8:
-      run.operator()<8>();
-      break;
-    default:
-      run.operator()<kMaxPartials>();
-      break;
-  }
+  WithPartialCount(count, run);
   track.Mix(ToSamples(t.start), note);
 }
 

@@ -6,8 +6,8 @@
 #include "client/services/SoundType.h"
 
 // Makes the game's sounds in code: one clip of its own for every SoundType, 16-bit mono at 44.1 kHz.
-// The output depends only on the sound type (all noise comes from a generator seeded per type), so two
-// runs and two machines give the same bytes. Effects start and end at silence; the two tunes are written
+// The output depends only on the sound type (all noise comes from a generator seeded per type), so every
+// run of a build gives the same bytes. Effects start and end at silence; the two tunes are written
 // on a circular buffer, so the notes that ring past the end of the loop come back in at its start and the
 // loop has no seam.
 class SoundSynthesiser {
