@@ -2,6 +2,8 @@
 //   BM_UpdateStep500            the update step of 500 screen objects     vs BM_Baseline_VirtualCalls500
 //   BM_RenderUnchangedScene     40 labels + 200 images, software renderer vs BM_Baseline_RawFills240
 //   BM_FrameAllocations         heap allocations per frame of an unchanged scene (goal 0), as a counter
+//   BM_RenderSceneWithChangingLabels  the same scene re-shaping its 40 labels every frame (what the cache
+//   saves)
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -126,6 +128,23 @@ void BM_RenderUnchangedScene(benchmark::State& state) {
   state.counters["shapes"] = static_cast<double>(engine::TextBlock::ShapeCount() - shapes);
 }
 BENCHMARK(BM_RenderUnchangedScene)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same scene when every label's text changes each frame (shaped and rendered again).
+void BM_RenderSceneWithChangingLabels(benchmark::State& state) {
+  auto e = MakeEngine();
+  BuildScene(*e);
+  for (int i = 0; i < 3; ++i)
+    e->Step();
+  std::vector<engine::Label*> labels = e->FindAllOfType<engine::Label>();
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    for (engine::Label* l : labels)
+      l->SetText(n % 2 ? "<sprite=0> 1,25,000" : "<sprite=0> 1,25,500");
+    e->RenderFrame();
+  }
+}
+BENCHMARK(BM_RenderSceneWithChangingLabels)->Unit(benchmark::kMillisecond);
 
 // Baseline: 240 raw SDL fills of the same rectangles (200 image-sized, 40 label-sized) on the same
 // kind of software renderer, with a clear.

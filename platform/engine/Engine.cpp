@@ -324,11 +324,21 @@ void Engine::PollEvents() {
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
-        // Touch coordinates are normalised to the window.
+        // One finger drives the pointer; others are ignored until it lifts. Coordinates are normalised
+        // to the window.
         Vec2 p{ev.tfinger.x * kCanvasWidth, ev.tfinger.y * kCanvasHeight};
-        if (ev.type == SDL_FINGERDOWN) input_->InjectPress(p);
-        if (ev.type == SDL_FINGERUP) input_->InjectRelease(p);
-        if (ev.type == SDL_FINGERMOTION) input_->InjectMove(p);
+        if (ev.type == SDL_FINGERDOWN && !fingerDown_) {
+          fingerDown_ = true;
+          finger_ = ev.tfinger.fingerId;
+          input_->InjectPress(p);
+        } else if (fingerDown_ && ev.tfinger.fingerId == finger_) {
+          if (ev.type == SDL_FINGERUP) {
+            fingerDown_ = false;
+            input_->InjectRelease(p);
+          } else if (ev.type == SDL_FINGERMOTION) {
+            input_->InjectMove(p);
+          }
+        }
         break;
       }
       case SDL_TEXTINPUT:

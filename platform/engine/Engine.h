@@ -167,6 +167,8 @@ class Engine {
   std::vector<Sprite> defaultSprites_;
   GameTime time_;
   std::uint64_t lastTicks_ = 0;
+  bool fingerDown_ = false;
+  std::int64_t finger_ = 0;
   static constexpr float kFixedStep = 0.02f;
   float fixedAccumulator_ = 0;
   std::string screenshotPath_;
