@@ -9,6 +9,8 @@
 #include <string>
 
 #include "client/frame/AppEngine.h"
+#include "client/net/BundledServer.h"
+#include "client/net/ConnectionSettings.h"
 #include "client/scenes/Scenes.h"
 #include "platform/engine/AppInfo.h"
 #include "platform/engine/Automation.h"
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   float after = 1.0f;
   std::string script;
   bool noAudio = false;
+  std::string serverAddress;
   app.add_flag("--headless", headless, "Run without a window (software rendering, no display needed)");
   app.add_option("--screenshot", screenshot, "Write a PNG of the frame shown after --after seconds");
   app.add_option("--after", after, "Seconds of game time before --screenshot is taken")
@@ -70,11 +73,36 @@ int main(int argc, char** argv) {
   app.add_option("--script", script, "Run a UI automation script")->check(CLI::ExistingFile);
   app.add_flag("--gallery", gallery, "Show the widget gallery");
   app.add_flag("--no-audio", noAudio, "Do not open an audio device");
+  app.add_option(
+      "--server", serverAddress,
+      "Play on the game server at HOST[:PORT] (default port 9933) instead of the bundled local one");
   app.set_version_flag("--version", engine::AppInfo::Version());
   CLI11_PARSE(app, argc, argv);
 
   engine::Log::Init(engine::Log::DefaultFile());
   engine::Log::Info("teenpatti {} starting{}", engine::AppInfo::Version(), headless ? " headless" : "");
+  // Started before the engine's threads exist; stopped when main returns.
+  BundledServer bundled;
+  if (!gallery) {
+    if (!serverAddress.empty()) {
+      auto parsed = ConnectionSettings::Parse(serverAddress);
+      if (!parsed) {
+        std::cerr << "teenpatti: --server wants HOST or HOST:PORT, got \"" << serverAddress << "\"\n";
+        return 2;
+      }
+      ConnectionSettings::Set(std::make_shared<ConnectionConfigs>(*parsed));
+    } else {
+      std::string error;
+      if (bundled.Start(BundledServer::BesideThisExecutable(), BundledServer::DefaultDataDir(), {}, &error)) {
+        auto local = std::make_shared<ConnectionConfigs>();
+        local->port = bundled.port();
+        ConnectionSettings::Set(local);
+      } else {
+        std::cerr << "teenpatti: " << error << '\n';
+        engine::Log::Error("{}", error);
+      }
+    }
+  }
   try {
     engine::EngineOptions options;
     options.headless = headless;

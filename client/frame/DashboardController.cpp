@@ -1,8 +1,10 @@
 #include "client/frame/DashboardController.h"
 
+#include "client/net/NetworkEntityService.h"
+
 void DashboardController::Start() {
   Contexts& contexts = Contexts::sharedInstance();
-  // NetworkEntityService: the contexts its command entities are made in.
+  NetworkEntityService::singleton().SetContexts(contexts);
   // AudioService: the lobby's sounds and players.
   StartSystems(contexts);
 }

@@ -4,6 +4,8 @@
 #include "client/ecs/NetworkEventSystems.h"
 #include "client/frame/DashboardTearDownSystem.h"
 #include "client/frame/DestroySystem.h"
+#include "client/net/ObjectMessageSendSystem.h"
+#include "client/net/ServerEventPumpSystem.h"
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
@@ -12,10 +14,10 @@ DashboardSystems::DashboardSystems([[maybe_unused]] Contexts& contexts) : Featur
   // ShowAdsSystem
   // AdsRewardedSystem
   // DisconnectedSystem
-  // ObjectMessageSendSystem
+  Add<ObjectMessageSendSystem>(contexts);
   Add<NetworkEventSystems>(contexts);
   Add<AdsEventSystems>(contexts);
   Add<DestroySystem>(contexts);
-  // ServerEventPumpSystem
+  Add<ServerEventPumpSystem>(contexts);
   Add<DashboardTearDownSystem>(contexts);
 }

@@ -2,12 +2,13 @@
 
 #include "client/ecs/AdsContext.h"
 #include "client/ecs/NetworkContext.h"
+#include "client/net/LoginConnectionService.h"
 
 void LoginController::Start() {
   Contexts& contexts = Contexts::sharedInstance();
   contexts.network.ReplaceConnectionConfigs(configs);
   contexts.ads.ReplaceConfig(adsConfigs);
-  // LoginConnectionService: the connection's start for this scene.
+  LoginConnectionService::singleton().Initialize(contexts);
   // AudioService: the login scene's sounds and players.
   StartSystems(contexts);
 }

@@ -2,14 +2,16 @@
 
 #include "client/frame/DestroySystem.h"
 #include "client/frame/LoginTearDownSystem.h"
+#include "client/net/InitializeLoginConnectionSystem.h"
+#include "client/net/ServerEventPumpSystem.h"
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
 LoginSystems::LoginSystems([[maybe_unused]] Contexts& contexts) : Feature("LoginSystems") {
-  // InitializeLoginConnectionSystem
+  Add<InitializeLoginConnectionSystem>(contexts);
   // InitializeAdsSystem
   // ShowAdsSystem
   Add<DestroySystem>(contexts);
-  // ServerEventPumpSystem
+  Add<ServerEventPumpSystem>(contexts);
   Add<LoginTearDownSystem>(contexts);
 }

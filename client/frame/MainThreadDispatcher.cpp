@@ -81,3 +81,7 @@ void MainThreadDispatcher::LateUpdate() {
 void MainThreadDispatcher::OnDisable() {
   if (instance == this) instance = nullptr;
 }
+
+void MainThreadDispatcher::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}

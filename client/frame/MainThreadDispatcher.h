@@ -32,6 +32,7 @@ class MainThreadDispatcher final : public engine::Component {
   void Update() override;
   void LateUpdate() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   struct Queue {

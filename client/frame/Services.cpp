@@ -1,14 +1,14 @@
 #include "client/frame/Services.h"
 
 #include "client/frame/GameController.h"
+#include "client/net/NetworkEntityService.h"
 
 Services& Services::singleton() {
   static Services services;
   return services;
 }
 
-void Services::Initialize([[maybe_unused]] Contexts& contexts,
-                          [[maybe_unused]] GameController& gameController) {
+void Services::Initialize(Contexts& contexts, [[maybe_unused]] GameController& gameController) {
   // AudioService: the table's sounds and its music and effect players.
-  // NetworkEntityService: the contexts its command entities are made in.
+  NetworkEntityService::singleton().SetContexts(contexts);
 }

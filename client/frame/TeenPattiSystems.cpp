@@ -4,6 +4,7 @@
 #include "client/ecs/TeenPattiEventSystems.h"
 #include "client/frame/DestroySystem.h"
 #include "client/frame/TeenPattiTearDownSystem.h"
+#include "client/net/ServerEventPumpSystem.h"
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
@@ -16,7 +17,7 @@ TeenPattiSystems::TeenPattiSystems([[maybe_unused]] Contexts& contexts) : Featur
   Add<UiSystems>(contexts);
   Add<TeenPattiEventSystems>(contexts);
   Add<NetworkEventSystems>(contexts);
-  // ServerEventPumpSystem
+  Add<ServerEventPumpSystem>(contexts);
   Add<DestroySystem>(contexts);
   Add<TeenPattiTearDownSystem>(contexts);
 }

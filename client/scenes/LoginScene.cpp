@@ -1,5 +1,7 @@
 // The "Login" scene: the sign-in screen and the start of the connection.
 #include "client/frame/LoginController.h"
+#include "client/net/ConnectionSettings.h"
+#include "client/net/ServerErrorCode.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
 #include "platform/engine/Engine.h"
@@ -23,8 +25,10 @@ void BuildLoginScene(engine::Engine& engine) {
   Background(engine, canvas);
   scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas);
   auto& controller = engine.CreateObject("LoginController", &canvas).AddComponent<LoginController>();
+  controller.configs = ConnectionSettings::Current();
   controller.musicAudioSource = players.music;
   controller.soundEffectAudioSource = players.effects;
+  engine.CreateObject("ServerErrorCode", &canvas).AddComponent<ServerErrorCode>();
   scenekit::ToastAndLoading(engine, canvas);
 }
 

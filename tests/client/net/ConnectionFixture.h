@@ -1,0 +1,100 @@
+#pragma once
+// The login scene against a real server over loopback, with an ID token source that answers on a
+// worker thread as the identity service does.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "client/ecs/NetworkContext.h"
+#include "client/net/ConnectionSettings.h"
+#include "client/net/IdTokenProvider.h"
+#include "client/net/LoginConnectionService.h"
+#include "client/net/NetworkEntityService.h"
+#include "client/scenes/Scenes.h"
+#include "platform/engine/Engine.h"
+#include "platform/netlib/ServerClient.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/TestGameServer.h"
+
+namespace nettest {
+
+// Hands out "tok-1", "tok-2", ... each from a thread of its own.
+class WorkerTokens final : public IdTokenProvider {
+ public:
+  ~WorkerTokens() override { Join(); }
+  void TokenAsync(bool, std::function<void(std::optional<std::string>)> done) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    const int n = ++issued_;
+    threads_.emplace_back([done = std::move(done), n] { done("tok-" + std::to_string(n)); });
+  }
+  void Join() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      threads.swap(threads_);
+    }
+    for (auto& t : threads)
+      t.join();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::thread> threads_;
+  int issued_ = 0;
+};
+
+class ConnectionFixture : public testsupport::ProgramFixture {
+ protected:
+  explicit ConnectionFixture(std::vector<std::string> recorded = {}) : recorded_(std::move(recorded)) {}
+
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    server = std::make_unique<testsupport::TestGameServer>(recorded_);
+    auto configs = std::make_shared<ConnectionConfigs>();
+    configs->port = server->Port();
+    ConnectionSettings::Set(configs);
+    NetworkEntityService::singleton().SetTokenProvider(&tokens);
+    LoginConnectionService::singleton().enableLoginButton = [this] { ++buttonEnabled; };
+    scenes::RegisterScenes(*eng);
+    eng->LoadScene(scenes::kLogin);
+    Frames(2);
+  }
+  void TearDown() override {
+    tokens.Join();
+    Frames(1);  // run what the token threads queued while the contexts still exist
+    auto& service = LoginConnectionService::singleton();
+    if (service.client) service.client->Disconnect();
+    service.client.reset();
+    service.enableLoginButton = nullptr;
+    NetworkEntityService::singleton().SetTokenProvider(nullptr);
+    ProgramFixture::TearDown();
+    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    server.reset();
+  }
+
+  // Runs frames (each also waiting a little for the network) until `done` or five seconds.
+  bool FramesUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      eng->Step();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  bool InLobby() { return eng->ActiveSceneName() == scenes::kDashboard; }
+  netlib::ServerClient& Client() { return *contexts->network.connection().value; }
+
+  std::unique_ptr<testsupport::TestGameServer> server;
+  WorkerTokens tokens;
+  std::atomic<int> buttonEnabled{0};
+
+ private:
+  std::vector<std::string> recorded_;
+};
+
+}  // namespace nettest

@@ -1,0 +1,97 @@
+#pragma once
+// A real game server on a free loopback port for the program's tests: "The Lobby" and "Table 1",
+// a login check that accepts "dev:<name>" and refuses "refuse:<code>[:<arg>]" with that code, and a
+// record of the extension requests its rooms received for the commands a test names.
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/ParamObject.h"
+#include "server/net/DevLoginCheck.h"
+#include "server/net/LoginCheck.h"
+#include "server/net/Room.h"
+#include "server/net/Server.h"
+#include "server/net/User.h"
+#include "server/net/Zone.h"
+
+namespace testsupport {
+
+class TestLoginCheck final : public server::net::LoginCheck {
+ public:
+  server::net::LoginDecision Check(const server::net::LoginRequest& request) override {
+    const std::string* token = request.params ? request.params->FindUtfString("token") : nullptr;
+    if (token != nullptr && token->rfind("refuse:", 0) == 0) {
+      const std::string rest = token->substr(7);
+      const auto colon = rest.find(':');
+      const int code = std::stoi(rest.substr(0, colon));
+      std::vector<std::string> args;
+      if (colon != std::string::npos) args.push_back(rest.substr(colon + 1));
+      return server::net::LoginDecision::Refuse(code, args, "refused by the test");
+    }
+    return dev_.Check(request);
+  }
+
+ private:
+  server::net::DevLoginCheck dev_;
+};
+
+struct ReceivedRequest {
+  std::string room;
+  std::string cmd;
+  std::shared_ptr<protocol::ParamObject> params;
+};
+
+class TestGameServer {
+ public:
+  explicit TestGameServer(std::vector<std::string> recordedCommands)
+      : commands_(std::move(recordedCommands)) {
+    server::net::ServerConfig config;
+    config.port = 0;
+    config.threads = 1;
+    // The server makes its own bare lobby at construction; this one takes the name with handlers.
+    config.lobbyRoomName = "The Bare Lobby";
+    server_ = std::make_unique<server::net::Server>(config, std::make_shared<TestLoginCheck>());
+    auto& zone = server_->GetZone();
+    for (const char* name : {"The Lobby", "Table 1"}) {
+      server::net::RoomSettings settings;
+      settings.name = name;
+      zone.CreateRoom(settings, [this](server::net::Room& room) {
+        for (const std::string& cmd : commands_) {
+          room.AddRequestHandler(cmd, [this, &room](const server::net::ExtensionRequest& r) {
+            std::lock_guard<std::mutex> hold(lock_);
+            received_.push_back({room.Name(), r.cmd, r.params});
+          });
+        }
+      });
+    }
+    server_->Start();
+  }
+  ~TestGameServer() { server_->Stop(); }
+
+  std::uint16_t Port() const { return server_->Port(); }
+
+  std::vector<ReceivedRequest> Received() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return received_;
+  }
+  // Waits until `count` requests arrived (or the time is up) and returns them.
+  std::vector<ReceivedRequest> WaitFor(std::size_t count,
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until && Received().size() < count) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Received();
+  }
+
+ private:
+  std::vector<std::string> commands_;
+  std::unique_ptr<server::net::Server> server_;
+  std::mutex lock_;
+  std::vector<ReceivedRequest> received_;
+};
+
+}  // namespace testsupport
