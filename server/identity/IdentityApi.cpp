@@ -146,7 +146,11 @@ IdentityApi::IdentityApi(IdentityStore& store, const SigningKeys& keys, const So
       clock(clock),
       limits(limits),
       signer(keys),
-      verifier(keys.Public(), clock) {}
+      verifier(keys.Public(), clock) {
+  if (!store.PruneRefreshTokens(this->clock->NowSeconds())) {
+    spdlog::warn("identity: cannot prune old refresh tokens: {}", store.LastError());
+  }
+}
 
 IdentityApi::Response IdentityApi::Handle(std::string_view path, std::string_view body,
                                           std::string_view authorization) {

@@ -277,6 +277,12 @@ bool IdentityStore::RevokeRefreshTokensOf(const std::string& userId) {
       .Run();
 }
 
+bool IdentityStore::PruneRefreshTokens(std::int64_t now) {
+  return IdentityStatement(*this, "DELETE FROM refresh_tokens WHERE revoked = 1 OR expires_at <= ?")
+      .Bind(now)
+      .Run();
+}
+
 bool IdentityStore::AddPhoneVerification(const std::string& id, const std::string& phoneNumber,
                                          const std::string& codeHash, std::int64_t now,
                                          std::int64_t expiresAt) {

@@ -82,6 +82,8 @@ class IdentityStore {
   std::optional<RefreshTokenRecord> FindRefreshToken(const std::string& tokenHash);
   bool RevokeRefreshToken(const std::string& tokenHash);
   bool RevokeRefreshTokensOf(const std::string& userId);
+  // Drops tokens that can no longer be used: expired or revoked.
+  bool PruneRefreshTokens(std::int64_t now);
 
   bool AddPhoneVerification(const std::string& id, const std::string& phoneNumber,
                             const std::string& codeHash, std::int64_t now, std::int64_t expiresAt);
