@@ -43,6 +43,7 @@ void TextInput::SetText(std::string_view text) {
   text_.clear();
   text_ = Filter(text);
   block_.SetText(text_);
+  caret_ = text_.size();
   caretDirty_ = true;
   if (text_ != old) onValueChanged.Invoke(text_);
 }
@@ -54,30 +55,87 @@ void TextInput::SetTextFromAutomation(std::string_view text) {
 void TextInput::OnFocus(bool focused) {
   bool was = focused_;
   focused_ = focused;
+  if (focused && !was) {
+    caret_ = text_.size();
+    caretDirty_ = true;
+  }
   if (was && !focused) onEndEdit.Invoke(text_);
 }
 
 void TextInput::OnTextInput(std::string_view utf8) {
   std::string add = Filter(utf8);
   if (add.empty()) return;
-  text_ += add;
+  caret_ = std::min(caret_, text_.size());
+  text_.insert(caret_, add);
+  caret_ += add.size();
   block_.SetText(text_);
   caretDirty_ = true;
   onValueChanged.Invoke(text_);
 }
 
+namespace {
+bool Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+}  // namespace
+
 void TextInput::OnKey(SDL_Keycode key) {
-  if (key == SDLK_BACKSPACE && !text_.empty()) {
-    std::size_t n = text_.size();
-    while (n > 0 && (static_cast<unsigned char>(text_[n - 1]) & 0xC0) == 0x80)
-      --n;
-    text_.erase(n > 0 ? n - 1 : 0);
-    block_.SetText(text_);
-    caretDirty_ = true;
-    onValueChanged.Invoke(text_);
-  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-    GetEngine().GetInput().SetFocus(nullptr);
+  caret_ = std::min(caret_, text_.size());
+  auto prev = [&](std::size_t i) {
+    if (i == 0) return i;
+    --i;
+    while (i > 0 && Continuation(text_[i]))
+      --i;
+    return i;
+  };
+  auto next = [&](std::size_t i) {
+    if (i >= text_.size()) return text_.size();
+    ++i;
+    while (i < text_.size() && Continuation(text_[i]))
+      ++i;
+    return i;
+  };
+  std::size_t before = caret_;
+  bool edited = false;
+  switch (key) {
+    case SDLK_BACKSPACE:
+      if (caret_ > 0) {
+        std::size_t from = prev(caret_);
+        text_.erase(from, caret_ - from);
+        caret_ = from;
+        edited = true;
+      }
+      break;
+    case SDLK_DELETE:
+      if (caret_ < text_.size()) {
+        text_.erase(caret_, next(caret_) - caret_);
+        edited = true;
+      }
+      break;
+    case SDLK_LEFT:
+      caret_ = prev(caret_);
+      break;
+    case SDLK_RIGHT:
+      caret_ = next(caret_);
+      break;
+    case SDLK_HOME:
+      caret_ = 0;
+      break;
+    case SDLK_END:
+      caret_ = text_.size();
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      GetEngine().GetInput().SetFocus(nullptr);
+      return;
+    default:
+      return;
   }
+  if (edited) {
+    block_.SetText(text_);
+    onValueChanged.Invoke(text_);
+  }
+  if (edited || caret_ != before) caretDirty_ = true;
 }
 
 void TextInput::Draw(DrawContext& ctx) {
@@ -92,7 +150,8 @@ void TextInput::Draw(DrawContext& ctx) {
   }
   if (focused_) {
     if (caretDirty_) {
-      caretX_ = text_.empty() ? 0 : static_cast<int>(block_.LayoutSize().x);
+      caretX_ = caret_ >= text_.size() ? static_cast<int>(text_.empty() ? 0 : block_.LayoutSize().x)
+                                       : block_.MeasurePrefix(e.Fonts(), caret_);
       caretDirty_ = false;
     }
     // Blinks twice a second on the wall clock, so it blinks even with time stopped.

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-// A one-line text field. Tapping it takes the keyboard focus (SDL text input); typed UTF-8 is appended
-// at the caret (kept at the end), Backspace removes the last character, Enter ends the edit.
+// A one-line text field. Tapping it takes the keyboard focus (SDL text input) with the caret at the end;
+// typed UTF-8 goes in at the caret, Left/Right/Home/End move it, Backspace and Delete remove the
+// character before or after it, Enter ends the edit.
 // `characterLimit` counts characters, not bytes; `digitsOnly` drops everything but 0-9.
 class TextInput : public Widget {
  public:
@@ -29,6 +30,7 @@ class TextInput : public Widget {
   void SetText(std::string_view text);  // applies the filters; raises onValueChanged when it changes
   void SetPlaceholder(std::string_view text) { placeholder_.SetText(text); }
   bool Focused() const { return focused_; }
+  std::size_t Caret() const { return caret_; }  // byte offset, always on a character boundary
   TextBlock& Block() { return block_; }
   TextBlock& Placeholder() { return placeholder_; }
 
@@ -45,6 +47,7 @@ class TextInput : public Widget {
   TextBlock block_;
   TextBlock placeholder_;
   bool focused_ = false;
+  std::size_t caret_ = 0;
   int caretX_ = 0;
   bool caretDirty_ = true;
 };

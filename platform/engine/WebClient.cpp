@@ -16,7 +16,7 @@ struct Transfer {
   std::string* body;
   std::size_t limit;
   bool tooLarge = false;
-  const bool* stop;
+  const std::atomic<bool>* stop;
 };
 
 std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
@@ -54,7 +54,8 @@ bool WebClient::AllowedUrl(std::string_view url) {
 
 WebClient::WebClient() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  worker_ = std::thread([this] { Work(); });
+  for (int i = 0; i < 2; ++i)
+    workers_.emplace_back([this] { Work(); });
 }
 
 WebClient::~WebClient() {
@@ -62,8 +63,10 @@ WebClient::~WebClient() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
+  stopping_ = true;
   wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (auto& w : workers_)
+    w.join();
   curl_global_cleanup();
 }
 
@@ -122,8 +125,7 @@ void WebClient::Perform(WebRequest& r) {
     return;
   }
   std::string body;
-  bool stopFlag = false;
-  Transfer t{&r, &body, r.maxBytes_, false, &stopFlag};
+  Transfer t{&r, &body, r.maxBytes_, false, &stopping_};
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, r.url_.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

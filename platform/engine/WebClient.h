@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -16,7 +17,8 @@
 
 namespace engine {
 
-// HTTP GET of text and pictures through libcurl on one worker thread. Completions are handed to the
+// HTTP GET of text and pictures through libcurl on two worker threads (a slow picture does not hold up
+// everything behind it). Completions are handed to the
 // frame thread and delivered in the update step (pictures are decoded there, into textures).
 // Only http and https addresses are fetched (redirects included, at most 5); every request has a
 // time-out and a size limit, and a failure of any kind is reported in the request, never thrown.
@@ -50,7 +52,8 @@ class WebClient {
   std::vector<std::shared_ptr<WebRequest>> delivering_;
   std::size_t inFlight_ = 0;
   bool stop_ = false;
-  std::thread worker_;
+  std::atomic<bool> stopping_{false};  // read by transfers in progress, so shutdown does not wait for them
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace engine

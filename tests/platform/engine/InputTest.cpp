@@ -131,6 +131,27 @@ TEST_F(InputTest, TextInputTakesFocusFiltersAndLimits) {
   EXPECT_EQ(ended, "9876");
 }
 
+TEST_F(InputTest, CaretMovesByCharactersAndEditsInPlace) {
+  auto& input = Placed("Name", 0, 0, 300, 40).AddComponent<engine::TextInput>();
+  input.SetText("राम");  // र ा म: three code points of three bytes each
+  eng->GetInput().SetFocus(&input);
+  for (SDL_Keycode k : {SDLK_LEFT, SDLK_LEFT})
+    input.OnKey(k);
+  EXPECT_EQ(input.Caret(), 3u);
+  input.OnTextInput("x");
+  EXPECT_EQ(input.GetText(), "रxाम");
+  input.OnKey(SDLK_DELETE);
+  EXPECT_EQ(input.GetText(), "रxम");
+  input.OnKey(SDLK_BACKSPACE);
+  input.OnKey(SDLK_BACKSPACE);
+  EXPECT_EQ(input.GetText(), "म");
+  input.OnKey(SDLK_BACKSPACE);  // at the start: nothing to remove
+  input.OnKey(SDLK_END);
+  input.OnKey(SDLK_BACKSPACE);
+  EXPECT_EQ(input.GetText(), "");
+  Frames(1);  // draws the caret
+}
+
 TEST_F(InputTest, TextInputCountsCharactersNotBytes) {
   auto& input = Placed("Name", 0, 0, 300, 40).AddComponent<engine::TextInput>();
   input.characterLimit = 3;
