@@ -180,6 +180,27 @@ TEST_F(AuthTest, SessionSurvivesARestartInAnOwnerOnlyFileAndEndsWithSignOut) {
   EXPECT_EQ(log.find(token.Result()), std::string::npos);
 }
 
+TEST_F(AuthTest, DamagedStoredSessionIsReportedAndLeavesNoUser) {
+  const auto directory = bed.Options().sessionDirectory;
+  std::filesystem::create_directories(directory);
+  std::ofstream(directory / "identity-_DEFAULT_.session") << "{\"refreshToken\": 42";
+  Auth& auth = StartAuth();
+  EXPECT_EQ(auth.CurrentUser(), nullptr);
+  EXPECT_NE(bed.Log().find("is damaged; signing in again is needed"), std::string::npos);
+  EXPECT_TRUE(Finish(auth.SignInAnonymouslyAsync()).IsCompletedSuccessfully()) << "a new sign-in replaces it";
+}
+
+TEST_F(AuthTest, DependencyCheckAnswersOnTheFrameThread) {
+  std::optional<DependencyStatus> status;
+  App::CheckAndFixDependenciesAsync(frame.Post())
+      .ContinueWithOnFrameThread([&](const Task<DependencyStatus>& t) {
+        EXPECT_EQ(std::this_thread::get_id(), frame.FrameThread());
+        status = t.Result();
+      });
+  ASSERT_TRUE(frame.PumpUntil([&] { return status.has_value(); }));
+  EXPECT_EQ(*status, DependencyStatus::Available);
+}
+
 TEST_F(AuthTest, AutoRetrievalTimeOutLeavesTheCodeToTypeAndTheTypedCodeSignsIn) {
   Auth& auth = StartAuth();
   const auto verificationId = SendCode(auth, kNumber, 50);
