@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace server::store {
+
+// The file of the store inside the server's data directory.
+inline constexpr const char* kStoreFileName = "teenpatti.sqlite3";
+
+// `teenpatti-server check-ledger [--data-dir DIR | FILE]`: proves from the ledger alone that every
+// balance, stake and held transfer equals the sum of its ledger rows, that every movement sums to zero,
+// that only named sources created or destroyed chips, and that nothing is negative. It reads only, so it
+// may run beside a live server. Exit status: 0 consistent, 1 inconsistent, 2 cannot read the store.
+class LedgerCheck {
+ public:
+  static int Run(const std::filesystem::path& storeFile, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace server::store
