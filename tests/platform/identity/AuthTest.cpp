@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/identity/FacebookAuthProvider.h"
+#include "platform/identity/OutboxSmsRetriever.h"
 #include "platform/identity/PhoneAuthProvider.h"
 #include "platform/identity/SmsRetriever.h"
 #include "platform/social/TestAccessToken.h"
@@ -214,21 +215,20 @@ TEST_F(AuthTest, AutoRetrievalTimeOutLeavesTheCodeToTypeAndTheTypedCodeSignsIn) 
   EXPECT_EQ(bed.Log().find(code), std::string::npos);
 }
 
-TEST_F(AuthTest, AutoRetrievalCompletesWithACredentialThatSignsIn) {
-  struct OutboxRetriever : SmsRetriever {
-    explicit OutboxRetriever(IdentityTestBed& bed) : bed(bed) {}
-    std::optional<std::string> TryRetrieveCode(const std::string&) override {
-      auto code = bed.CodeSentTo(kNormalisedNumber);
-      return code.empty() ? std::nullopt : std::optional(code);
-    }
-    IdentityTestBed& bed;
-  };
+TEST_F(AuthTest, AutoRetrievalFromTheOutboxCompletesOnceWithACredentialThatSignsIn) {
   Auth& auth = StartAuth();
-  auth.SetSmsRetriever(std::make_shared<OutboxRetriever>(bed));
+  std::filesystem::create_directories(bed.service->SmsOutboxFile().parent_path());
+  auto retriever = std::make_shared<OutboxSmsRetriever>(bed.service->SmsOutboxFile());
+  auth.SetSmsRetriever(retriever);
   SendCode(auth, kNumber, 60000);
   EXPECT_EQ(events, (std::vector<std::string>{"codeSent", "completed"}));
   const auto task = Finish(auth.SignInWithCredentialAsync(completed));
   EXPECT_TRUE(task.IsCompletedSuccessfully());
+  EXPECT_EQ(completed.smsCode, bed.CodeSentTo(kNormalisedNumber));
+
+  EXPECT_FALSE(retriever->TryRetrieveCode(kNumber)) << "each message is read once";
+  EXPECT_FALSE(OutboxSmsRetriever(bed.service->SmsOutboxFile()).TryRetrieveCode(kNumber))
+      << "messages from before the retriever existed are not read";
 }
 
 TEST_F(AuthTest, VerificationOfAMalformedNumberFails) {
