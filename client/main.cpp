@@ -11,6 +11,7 @@
 #include "client/frame/AppEngine.h"
 #include "client/net/BundledServer.h"
 #include "client/net/ConnectionSettings.h"
+#include "client/net/InternetConnectivityChecker.h"
 #include "client/scenes/Scenes.h"
 #include "platform/engine/AppInfo.h"
 #include "platform/engine/Automation.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   std::string script;
   bool noAudio = false;
   std::string serverAddress;
+  std::string probeUrl;
   app.add_flag("--headless", headless, "Run without a window (software rendering, no display needed)");
   app.add_option("--screenshot", screenshot, "Write a PNG of the frame shown after --after seconds");
   app.add_option("--after", after, "Seconds of game time before --screenshot is taken")
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   app.add_option("--script", script, "Run a UI automation script")->check(CLI::ExistingFile);
   app.add_flag("--gallery", gallery, "Show the widget gallery");
   app.add_flag("--no-audio", noAudio, "Do not open an audio device");
+  app.add_option("--probe-url", probeUrl, "The web page fetched to tell whether the internet is reachable");
   app.add_option(
       "--server", serverAddress,
       "Play on the game server at HOST[:PORT] (default port 9933) instead of the bundled local one");
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
 
   engine::Log::Init(engine::Log::DefaultFile());
   engine::Log::Info("teenpatti {} starting{}", engine::AppInfo::Version(), headless ? " headless" : "");
+  if (!probeUrl.empty()) InternetConnectivityChecker::probeUrl = probeUrl;
   // Started before the engine's threads exist; stopped when main returns.
   BundledServer bundled;
   if (!gallery) {

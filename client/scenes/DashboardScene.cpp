@@ -16,6 +16,7 @@ void BuildDashboardScene(engine::Engine& engine) {
   auto& controller = engine.CreateObject("DashboardController", &canvas).AddComponent<DashboardController>();
   controller.musicAudioSource = players.music;
   controller.soundEffectAudioSource = players.effects;
+  scenekit::NetworkStatus(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -1,6 +1,7 @@
 // The "Login" scene: the sign-in screen and the start of the connection.
 #include "client/frame/LoginController.h"
 #include "client/net/ConnectionSettings.h"
+#include "client/net/InternetConnectivityChecker.h"
 #include "client/net/ServerErrorCode.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
@@ -29,6 +30,7 @@ void BuildLoginScene(engine::Engine& engine) {
   controller.musicAudioSource = players.music;
   controller.soundEffectAudioSource = players.effects;
   engine.CreateObject("ServerErrorCode", &canvas).AddComponent<ServerErrorCode>();
+  engine.CreateObject("InternetConnectivityChecker", &canvas).AddComponent<InternetConnectivityChecker>();
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "client/net/LowNetwork.h"
+#include "client/net/PingPong.h"
 #include "client/services/Loading.h"
 #include "client/services/Toast.h"
 #include "platform/engine/AudioSource.h"
@@ -69,6 +71,27 @@ ScenePlayers AudioPlayers(engine::Engine& engine, engine::Object& canvas) {
   players.music->loop = true;
   players.effects = &engine.CreateObject("EffectPlayer", &canvas).AddComponent<engine::AudioSource>();
   return players;
+}
+
+void NetworkStatus(engine::Engine& engine, engine::Object& canvas) {
+  auto& ping = Placed(engine, canvas, "Lag", 1150, 8, 120, 28).AddComponent<PingPong>();
+  ping.indicator =
+      &Text(engine, ping.GetObject(), "Text", 0, 0, 120, 28, "", 18, kCream, engine::HAlign::Right);
+
+  engine::Object& dialog = Stretched(engine, canvas, "LowNetwork");
+  dialog.AddComponent<engine::CanvasGroup>().blocksInput = true;
+  dialog.AddComponent<engine::Image>().color = kShade;
+  auto& lowNetwork = dialog.AddComponent<LowNetwork>();
+  Box(engine, dialog, "Panel", 390, 220, 500, 280, kFeltDark, 24);
+  Text(engine, dialog, "Title", 390, 250, 500, 50, "Slow connection", 34, kGold);
+  Text(engine, dialog, "Message", 420, 310, 440, 80,
+       "Your network is too slow to play right now. Sign in again when it is better.", 22)
+      .Block()
+      .SetWrap(true);
+  engine::Button& ok = TextButton(engine, dialog, "btnOk", 540, 410, 200, 60, "OK");
+  ok.onClick.AddListener([&lowNetwork] { lowNetwork.OkButton(); });
+  dialog.SetActive(false);
+  ping.alertDialog = &dialog;
 }
 
 void ToastAndLoading(engine::Engine& engine, engine::Object& canvas) {

@@ -38,6 +38,9 @@ struct ScenePlayers {
 };
 // "MusicPlayer" (looping) and "EffectPlayer" under the canvas.
 ScenePlayers AudioPlayers(engine::Engine& engine, engine::Object& canvas);
+// The lag indicator ("Canvas/Lag") and the low-network dialog ("Canvas/LowNetwork", hidden until the
+// network has been slow for a while) of the scenes that play online.
+void NetworkStatus(engine::Engine& engine, engine::Object& canvas);
 // The banner at the top ("Canvas/Toast") and the blocking overlay ("Canvas/Loading"), drawn above all else:
 // make them last.
 void ToastAndLoading(engine::Engine& engine, engine::Object& canvas);

@@ -29,6 +29,7 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas);
   controller.refs.musicAudioSource = players.music;
   controller.refs.soundEffectAudioSource = players.effects;
+  scenekit::NetworkStatus(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -1,0 +1,10 @@
+#include "client/net/LowNetwork.h"
+
+#include "client/ecs/Contexts.h"
+#include "client/frame/QuitConnection.h"
+#include "platform/engine/Engine.h"
+
+void LowNetwork::OkButton() {
+  QuitConnection(Contexts::sharedInstance());
+  GetEngine().LoadScene("Login");
+}
