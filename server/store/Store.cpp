@@ -387,7 +387,7 @@ Outcome Store::SettleHand(const HandResult& hand) {
   for (const auto& line : hand.lines) {
     const std::int64_t delta = line.won - line.paid;
     if (line.account == 0) {
-      if (!Source(movement, ChipSource::kBots, -delta))
+      if (!Source(movement, ChipSource::kBots, delta))
         return Outcome::Refused("The hand could not be recorded.");
       continue;
     }
