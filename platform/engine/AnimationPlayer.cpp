@@ -128,4 +128,12 @@ void AnimationPlayer::Apply() {
   }
 }
 
+std::unique_ptr<Component> AnimationPlayer::Clone() const {
+  auto c = std::make_unique<AnimationPlayer>();
+  c->CopyBaseFrom(*this);
+  c->speed = speed;
+  c->states_ = states_;
+  return c;
+}
+
 }  // namespace engine

@@ -41,6 +41,8 @@ class AnimationPlayer : public Component {
   bool IsPlaying() const { return playing_; }
   float NormalizedTime() const;
 
+  std::unique_ptr<Component> Clone() const override;
+
   float speed = 1;
 
  protected:

@@ -72,4 +72,16 @@ bool AudioSource::IsPlaying() const {
   return channel_ >= 0 && chunk_ && Mix_Playing(channel_) != 0;
 }
 
+std::unique_ptr<Component> AudioSource::Clone() const {
+  auto c = std::make_unique<AudioSource>();
+  c->CopyBaseFrom(*this);
+  c->clip = clip;
+  c->volume = volume;
+  c->pitch = pitch;
+  c->time = time;
+  c->loop = loop;
+  c->mute = mute;
+  return c;
+}
+
 }  // namespace engine

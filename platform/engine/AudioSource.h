@@ -22,6 +22,8 @@ class AudioSource : public Component {
   void Stop();
   bool IsPlaying() const;
 
+  std::unique_ptr<Component> Clone() const override;
+
   std::shared_ptr<AudioClip> clip;
   float volume = 1;
   float pitch = 1;

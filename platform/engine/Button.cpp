@@ -27,4 +27,12 @@ void Button::Draw(DrawContext&) {
   target_->tint = !Interactable() ? disabledTint : pressed_ ? pressedTint : kWhite;
 }
 
+std::unique_ptr<Component> Button::Clone() const {
+  auto c = std::make_unique<Button>();
+  c->CopyWidgetFrom(*this);
+  c->pressedTint = pressedTint;
+  c->disabledTint = disabledTint;
+  return c;
+}
+
 }  // namespace engine

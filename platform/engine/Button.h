@@ -20,6 +20,8 @@ class Button : public Widget {
   void OnClick() override;
   void Draw(DrawContext& ctx) override;
 
+  std::unique_ptr<Component> Clone() const override;
+
   Event<> onClick;
   Color pressedTint = Color::Rgb(0xc8c8c8);
   Color disabledTint = Color::Rgb(0x8c8c8c, 200);

@@ -5,4 +5,12 @@ namespace engine {
 void CanvasGroup::Awake() {}
 void CanvasGroup::OnDestroy() {}
 
+std::unique_ptr<Component> CanvasGroup::Clone() const {
+  auto c = std::make_unique<CanvasGroup>();
+  c->CopyWidgetFrom(*this);
+  c->alpha = alpha;
+  c->blocksInput = blocksInput;
+  return c;
+}
+
 }  // namespace engine

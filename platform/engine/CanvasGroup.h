@@ -11,6 +11,8 @@ namespace engine {
 class CanvasGroup : public Widget {
  public:
   const char* Kind() const override { return "CanvasGroup"; }
+  std::unique_ptr<Component> Clone() const override;
+
   float alpha = 1;
   bool blocksInput = true;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/engine/Routine.h"
 #include "platform/engine/fwd.h"
@@ -50,7 +51,14 @@ class Component {
 
   virtual Widget* AsWidget() { return nullptr; }
 
+  // A fresh component with this one's settings, for Engine::Instantiate. Run-time state (listeners,
+  // routines, what is playing) is not copied. nullptr: this kind cannot be copied (the default).
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  // After a copy: points object references that lay inside the copied tree at their copies.
+  virtual void RemapReferences(const std::function<Object*(Object*)>& /*map*/) {}
+
  protected:
+  void CopyBaseFrom(const Component& other) { enabled_ = other.enabled_; }
   virtual void Awake() {}
   virtual void Start() {}
   virtual void Update() {}

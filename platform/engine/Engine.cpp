@@ -138,6 +138,55 @@ void Engine::Destroy(Object& object) {
   MarkDestroy(object);
 }
 
+namespace {
+void CopyTree(Engine& e, const Object& from, Object& to,
+              std::vector<std::pair<const Object*, Object*>>& pairs) {
+  pairs.emplace_back(&from, &to);
+  to.transform = from.transform;
+  to.clipChildren = from.clipChildren;
+  to.SetHiddenFromTree(from.HiddenFromTree());
+  for (const Object* child : from.Children()) {
+    if (child->PendingDestroy()) continue;
+    Object& copy = e.CreateObject(child->Name(), &to);
+    copy.SetActive(child->ActiveSelf());
+    CopyTree(e, *child, copy, pairs);
+  }
+}
+}  // namespace
+
+Object& Engine::Instantiate(const Object& source, Object* parent) {
+  // The copy is built inactive so that no component wakes before its references are remapped.
+  Object& root = CreateObject(source.Name(), parent);
+  root.SetActive(false);
+  std::vector<std::pair<const Object*, Object*>> pairs;
+  CopyTree(*this, source, root, pairs);
+  auto map = [&pairs](Object* o) -> Object* {
+    for (const auto& [from, to] : pairs) {
+      if (from == o) return to;
+    }
+    return o;
+  };
+  std::vector<Component*> copies;
+  for (const auto& [from, to] : pairs) {
+    for (const auto& c : from->Components()) {
+      if (c->destroyed_) continue;
+      std::unique_ptr<Component> copy = c->Clone();
+      if (!copy) {
+        const Component& original = *c;
+        Log::Warning("{} on \"{}\" cannot be copied; the copy goes without it", typeid(original).name(),
+                     from->Path());
+        continue;
+      }
+      copies.push_back(copy.get());
+      to->Attach(std::move(copy));
+    }
+  }
+  for (Component* c : copies)
+    c->RemapReferences(map);
+  root.SetActive(source.ActiveSelf());
+  return root;
+}
+
 void Engine::MarkDestroy(Object& o) {
   if (o.pendingDestroy_) return;
   o.pendingDestroy_ = true;

@@ -60,6 +60,11 @@ class Engine {
   // Objects.
   Object& CreateObject(std::string name, Object* parent = nullptr);
   void Destroy(Object& object);
+  // A copy of `source` and everything under it, placed under `parent` (nullptr: a root) as its last
+  // child: names, transforms, active flags and every component that can be copied (see
+  // Component::Clone; others are left out with a warning). References between objects inside the copied
+  // tree point into the copy. Components wake once the whole copy exists.
+  Object& Instantiate(const Object& source, Object* parent = nullptr);
   void KeepAcrossLoads(Object& object);  // moves it to the root if needed
   const std::vector<Object*>& Roots() const { return roots_; }
   // The object at a path of names from a root ("Canvas/BetPanel/btnChaal"); hidden roots are skipped.

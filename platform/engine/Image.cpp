@@ -115,4 +115,18 @@ void Image::DrawRadial(DrawContext& ctx, const Texture& tex, const SDL_Rect& src
   ctx.renderer.DrawGeometry(tex.Get(), v.data(), n);
 }
 
+std::unique_ptr<Component> Image::Clone() const {
+  auto c = std::make_unique<Image>();
+  c->CopyWidgetFrom(*this);
+  c->sprite = sprite;
+  c->color = color;
+  c->fillMethod = fillMethod;
+  c->fillAmount = fillAmount;
+  c->material = material;
+  c->cornerRadius = cornerRadius;
+  c->preserveAspect = preserveAspect;
+  c->raycastTarget = raycastTarget;
+  return c;
+}
+
 }  // namespace engine

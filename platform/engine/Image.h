@@ -21,6 +21,8 @@ class Image : public Widget {
   void SetSprite(Sprite s) { sprite = std::move(s); }
   void SetTexture(std::shared_ptr<Texture> t) { sprite = Sprite{std::move(t), {}}; }
 
+  std::unique_ptr<Component> Clone() const override;
+
   Sprite sprite;
   Color color = kWhite;
   Color tint = kWhite;  // multiplied with `color`; set by buttons for their pressed and disabled looks

@@ -16,4 +16,13 @@ Vec2 Label::PreferredSize() {
   return block_.PreferredSize(GetEngine().Fonts());
 }
 
+std::unique_ptr<Component> Label::Clone() const {
+  auto c = std::make_unique<Label>();
+  c->CopyWidgetFrom(*this);
+  c->sprites = sprites;
+  c->catchesPointer = catchesPointer;
+  c->block_.CopySettings(block_);
+  return c;
+}
+
 }  // namespace engine

@@ -23,6 +23,8 @@ class Label : public Widget {
   // The laid-out size of the text on one line per paragraph.
   Vec2 PreferredSize();
 
+  std::unique_ptr<Component> Clone() const override;
+
   std::vector<Sprite> sprites;
   bool catchesPointer = false;
 

@@ -75,4 +75,15 @@ void PagedView::LateUpdate() {
   }
 }
 
+std::unique_ptr<Component> PagedView::Clone() const {
+  auto c = std::make_unique<PagedView>();
+  c->CopyWidgetFrom(*this);
+  c->content = content;
+  return c;
+}
+
+void PagedView::RemapReferences(const std::function<Object*(Object*)>& map) {
+  content = map(content);
+}
+
 }  // namespace engine

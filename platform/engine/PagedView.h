@@ -21,6 +21,9 @@ class PagedView : public Widget {
   int CurrentPage() const { return page_; }
   int PageCount() const;
 
+  std::unique_ptr<Component> Clone() const override;
+  void RemapReferences(const std::function<Object*(Object*)>& map) override;
+
   Object* content = nullptr;
   Event<int> onPageChanged;
 

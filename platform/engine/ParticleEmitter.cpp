@@ -82,4 +82,24 @@ void ParticleEmitter::Draw(DrawContext& ctx) {
   }
 }
 
+std::unique_ptr<Component> ParticleEmitter::Clone() const {
+  auto c = std::make_unique<ParticleEmitter>();
+  c->CopyWidgetFrom(*this);
+  c->maxParticles = maxParticles;
+  c->emitting = emitting;
+  c->rate = rate;
+  c->lifetime = lifetime;
+  c->speedMin = speedMin;
+  c->speedMax = speedMax;
+  c->angle = angle;
+  c->spread = spread;
+  c->gravity = gravity;
+  c->sizeStart = sizeStart;
+  c->sizeEnd = sizeEnd;
+  c->colorStart = colorStart;
+  c->colorEnd = colorEnd;
+  c->seed = seed;
+  return c;
+}
+
 }  // namespace engine

@@ -20,6 +20,8 @@ class ParticleEmitter : public Widget {
   void Clear();
   int AliveCount() const;
 
+  std::unique_ptr<Component> Clone() const override;
+
   int maxParticles = 256;
   bool emitting = false;
   float rate = 30;  // per second while emitting

@@ -58,4 +58,16 @@ void ScrollView::LateUpdate() {
   if (offset_ > MaxOffset()) SetOffset(offset_);
 }
 
+std::unique_ptr<Component> ScrollView::Clone() const {
+  auto c = std::make_unique<ScrollView>();
+  c->CopyWidgetFrom(*this);
+  c->content = content;
+  c->wheelStep = wheelStep;
+  return c;
+}
+
+void ScrollView::RemapReferences(const std::function<Object*(Object*)>& map) {
+  content = map(content);
+}
+
 }  // namespace engine

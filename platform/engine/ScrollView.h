@@ -23,6 +23,9 @@ class ScrollView : public Widget {
   void ScrollToTop() { SetOffset(0); }
   void ScrollToBottom() { SetOffset(MaxOffset()); }
 
+  std::unique_ptr<Component> Clone() const override;
+  void RemapReferences(const std::function<Object*(Object*)>& map) override;
+
   Object* content = nullptr;
   float wheelStep = 48;
 

@@ -71,4 +71,17 @@ void Slider::Draw(DrawContext& ctx) {
   }
 }
 
+std::unique_ptr<Component> Slider::Clone() const {
+  auto c = std::make_unique<Slider>();
+  c->CopyWidgetFrom(*this);
+  c->wholeNumbers = wholeNumbers;
+  c->trackColor = trackColor;
+  c->fillColor = fillColor;
+  c->handleColor = handleColor;
+  c->min_ = min_;
+  c->max_ = max_;
+  c->value_ = value_;
+  return c;
+}
+
 }  // namespace engine

@@ -29,6 +29,8 @@ class Slider : public Widget {
   float MinValue() const { return min_; }
   float MaxValue() const { return max_; }
 
+  std::unique_ptr<Component> Clone() const override;
+
   bool wholeNumbers = false;
   Event<float> onValueChanged;
   Color trackColor = Color::Rgb(0x303030);

@@ -69,6 +69,20 @@ void TextBlock::FreeTexture() {
   texture_ = nullptr;
 }
 
+void TextBlock::CopySettings(const TextBlock& o) {
+  text_ = o.text_;
+  fontSize_ = o.fontSize_;
+  color_ = o.color_;
+  bold_ = o.bold_;
+  font_ = o.font_;
+  halign_ = o.halign_;
+  valign_ = o.valign_;
+  wrap_ = o.wrap_;
+  rich_ = o.rich_;
+  lineSpacing_ = o.lineSpacing_;
+  MarkDirty();
+}
+
 void TextBlock::SetText(std::string_view text) {
   if (text == text_) return;
   text_.assign(text);

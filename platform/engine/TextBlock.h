@@ -45,6 +45,8 @@ class TextBlock {
   TextBlock(const TextBlock&) = delete;
   TextBlock& operator=(const TextBlock&) = delete;
 
+  // Takes every setting and the text of `other`; the layout is made again on next use.
+  void CopySettings(const TextBlock& other);
   void SetText(std::string_view text);
   const std::string& Text() const { return text_; }
   void SetFontSize(int size);

@@ -165,4 +165,16 @@ void TextInput::Draw(DrawContext& ctx) {
   ctx.renderer.PopClip();
 }
 
+std::unique_ptr<Component> TextInput::Clone() const {
+  auto c = std::make_unique<TextInput>();
+  c->CopyWidgetFrom(*this);
+  c->characterLimit = characterLimit;
+  c->digitsOnly = digitsOnly;
+  c->padding = padding;
+  c->block_.CopySettings(block_);
+  c->placeholder_.CopySettings(placeholder_);
+  c->text_ = text_;
+  return c;
+}
+
 }  // namespace engine

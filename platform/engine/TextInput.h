@@ -34,6 +34,8 @@ class TextInput : public Widget {
   TextBlock& Block() { return block_; }
   TextBlock& Placeholder() { return placeholder_; }
 
+  std::unique_ptr<Component> Clone() const override;
+
   int characterLimit = 0;  // 0: none
   bool digitsOnly = false;
   float padding = 12;

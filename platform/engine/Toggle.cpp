@@ -28,4 +28,16 @@ void Toggle::Show() {
   if (checkmark) checkmark->SetActive(isOn_);
 }
 
+std::unique_ptr<Component> Toggle::Clone() const {
+  auto c = std::make_unique<Toggle>();
+  c->CopyWidgetFrom(*this);
+  c->checkmark = checkmark;
+  c->isOn_ = isOn_;
+  return c;
+}
+
+void Toggle::RemapReferences(const std::function<Object*(Object*)>& map) {
+  checkmark = map(checkmark);
+}
+
 }  // namespace engine

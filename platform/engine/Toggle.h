@@ -19,6 +19,9 @@ class Toggle : public Widget {
   void SetIsOn(bool on);  // raises onValueChanged when the state changes
   void SetIsOnWithoutNotify(bool on);
 
+  std::unique_ptr<Component> Clone() const override;
+  void RemapReferences(const std::function<Object*(Object*)>& map) override;
+
   Event<bool> onValueChanged;
   Object* checkmark = nullptr;
 

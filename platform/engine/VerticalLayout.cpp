@@ -34,4 +34,17 @@ void VerticalLayout::Rebuild() {
   }
 }
 
+std::unique_ptr<Component> VerticalLayout::Clone() const {
+  auto c = std::make_unique<VerticalLayout>();
+  c->CopyBaseFrom(*this);
+  c->spacing = spacing;
+  c->paddingTop = paddingTop;
+  c->paddingBottom = paddingBottom;
+  c->paddingLeft = paddingLeft;
+  c->paddingRight = paddingRight;
+  c->fitContent = fitContent;
+  c->controlWidth = controlWidth;
+  return c;
+}
+
 }  // namespace engine

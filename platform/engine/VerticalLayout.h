@@ -11,6 +11,8 @@ class VerticalLayout : public Component {
  public:
   void Rebuild();
 
+  std::unique_ptr<Component> Clone() const override;
+
   float spacing = 8;
   float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
   bool fitContent = true;

@@ -52,6 +52,12 @@ class Widget : public Component {
   // This widget's own switch combined with every canvas group above it.
   bool Interactable() const;
   bool interactable = true;
+
+ protected:
+  void CopyWidgetFrom(const Widget& other) {
+    CopyBaseFrom(other);
+    interactable = other.interactable;
+  }
 };
 
 }  // namespace engine

@@ -189,6 +189,43 @@ TEST_F(WidgetsTest, FillsShowOnlyTheirShare) {
   }
 }
 
+TEST_F(WidgetsTest, InstantiateCopiesATemplateTreeWithItsSettings) {
+  // A tip chip template: a button with a picture, a caption and a toggle whose mark is its child.
+  Object& tpl = Placed("TipChip", 10, 10, 120, 50);
+  tpl.SetActive(false);
+  auto& img = tpl.AddComponent<engine::Image>();
+  img.color = engine::Color::Rgb(0xf0b000);
+  img.cornerRadius = 25;
+  auto& btn = tpl.AddComponent<engine::Button>();
+  btn.onClick.AddListener([] {});
+  Object& caption = Placed("Text", 0, 0, 120, 50, &tpl);
+  caption.AddComponent<engine::Label>().SetText("<sprite=0> 50");
+  Object& mark = Placed("Mark", 0, 0, 10, 10, &tpl);
+  auto& toggle = tpl.AddComponent<engine::Toggle>();
+  toggle.checkmark = &mark;
+  class Unknown : public engine::Component {};
+  tpl.AddComponent<Unknown>();
+
+  Object& container = Placed("Container", 0, 0, 600, 60);
+  Object& chip = eng->Instantiate(tpl, &container);
+  EXPECT_FALSE(chip.ActiveSelf()) << "the copy keeps the template's active flag";
+  chip.SetActive(true);
+
+  EXPECT_EQ(chip.Path(), "Container/TipChip");
+  EXPECT_EQ(chip.transform.position, tpl.transform.position);
+  ASSERT_NE(chip.GetComponent<engine::Image>(), nullptr);
+  EXPECT_EQ(chip.GetComponent<engine::Image>()->cornerRadius, 25);
+  EXPECT_EQ(chip.GetComponent<engine::Button>()->onClick.ListenerCount(), 0u)
+      << "run-time listeners stay behind";
+  EXPECT_EQ(chip.GetComponent<Unknown>(), nullptr);
+  EXPECT_EQ(chip.Find("Text")->GetComponent<engine::Label>()->Text(), "<sprite=0> 50");
+  EXPECT_EQ(chip.GetComponent<engine::Toggle>()->checkmark, chip.Find("Mark"))
+      << "references point into the copy";
+  chip.Find("Text")->GetComponent<engine::Label>()->SetText("<sprite=0> 100");
+  EXPECT_EQ(caption.GetComponent<engine::Label>()->Text(), "<sprite=0> 50");
+  Frames(1);
+}
+
 TEST_F(WidgetsTest, LabelReportsItsPreferredWidth) {
   auto& label = Placed("News", 0, 0, 100, 30).AddComponent<engine::Label>();
   label.SetText("Welcome to the table");
