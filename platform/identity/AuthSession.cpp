@@ -278,8 +278,8 @@ std::optional<std::string> AuthSession::IdTokenFor(const User* user, bool forceR
 }
 
 Task<std::string> AuthSession::Token(const User* user, bool forceRefresh) {
-  // No frame hook: a token request completes on the worker thread, and the caller moves on from there.
-  TaskCompletionSource<std::string> source;
+  // Completes on the worker thread: ContinueWith runs there, ContinueWithOnFrameThread is posted.
+  TaskCompletionSource<std::string> source(framePost);
   auto task = source.GetTask();
   worker.Post([weak = weak_from_this(), source, user, forceRefresh](bool run) mutable {
     auto self = weak.lock();

@@ -130,8 +130,7 @@ TEST_F(AuthTest, GuestSignInReportsOnTheFrameThreadAndTokensCompleteOnAWorker) {
   ASSERT_TRUE(check) << check.error;
   EXPECT_EQ(check.UserId(), user->UserId());
 
-  auto cached = user->TokenAsync(false);
-  ASSERT_TRUE(cached.Wait(std::chrono::seconds(10)));
+  const auto cached = Finish(user->TokenAsync(false));  // and a frame-thread continuation is posted there
   EXPECT_EQ(cached.Result(), token.Result());
   EXPECT_EQ(bed.Log().find(token.Result()), std::string::npos);
 }
