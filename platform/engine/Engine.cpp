@@ -4,8 +4,11 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -26,6 +29,18 @@
 #include "platform/engine/Widget.h"
 
 namespace engine {
+
+namespace {
+// "scenes::LoginController" rather than the mangled name, for log lines.
+std::string TypeName(const Component& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  return name;
+}
+}  // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   if (options_.headless) {
@@ -173,7 +188,7 @@ Object& Engine::Instantiate(const Object& source, Object* parent) {
       std::unique_ptr<Component> copy = c->Clone();
       if (!copy) {
         const Component& original = *c;
-        Log::Warning("{} on \"{}\" cannot be copied; the copy goes without it", typeid(original).name(),
+        Log::Warning("{} on \"{}\" cannot be copied; the copy goes without it", TypeName(original),
                      from->Path());
         continue;
       }
@@ -205,10 +220,9 @@ void Engine::Call(Component& c, const char* hook, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Error("{} of {} on \"{}\" failed: {}", hook, typeid(c).name(), c.GetObject().Path(), e.what());
+    Log::Error("{} of {} on \"{}\" failed: {}", hook, TypeName(c), c.GetObject().Path(), e.what());
   } catch (...) {
-    Log::Error("{} of {} on \"{}\" failed with an unknown error", hook, typeid(c).name(),
-               c.GetObject().Path());
+    Log::Error("{} of {} on \"{}\" failed with an unknown error", hook, TypeName(c), c.GetObject().Path());
   }
 }
 
@@ -473,7 +487,14 @@ void Engine::Step() {
     if (!backend_->SavePng(screenshotPath_, &error)) Log::Error("screenshot failed: {}", error);
     screenshotPath_.clear();
   }
-  if (automation_) automation_->AfterFrame(*this);
+  if (automation_) {
+    try {
+      automation_->AfterFrame(*this);
+    } catch (const std::exception& e) {
+      Log::Error("automation step failed: {}", e.what());
+      Quit(1);
+    }
+  }
   backend_->Present();
   FlushDestroyed();
   if (pendingScene_) FinishLoad();
@@ -522,7 +543,14 @@ void Engine::DrawObject(Object& o, const Rect& parentLocal, const Affine& parent
   if (alpha <= 0.001f) return;
   DrawContext ctx{*renderer_, map.Apply(local), map, alpha};
   for (Widget* w : o.widgets_) {
-    if (w->live_) w->Draw(ctx);
+    if (!w->live_) continue;
+    try {
+      w->Draw(ctx);
+    } catch (const std::exception& e) {
+      // Switched off so that a broken widget logs once instead of every frame.
+      Log::Error("drawing {} on \"{}\" failed, widget switched off: {}", w->Kind(), o.Path(), e.what());
+      w->SetEnabled(false);
+    }
   }
   if (o.children_.empty()) return;
   if (o.clipChildren) renderer_->PushClip(ctx.rect);

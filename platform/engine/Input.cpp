@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Widget.h"
 
 namespace engine {
@@ -93,8 +94,8 @@ void Input::Forget(const Object& object) {
   if (under(focused_)) focused_ = nullptr;
 }
 
-void Input::Route(Engine& engine) {
-  for (const Event& e : events_) {
+void Input::Dispatch(Engine& engine, const Event& e) {
+  {
     switch (e.kind) {
       case Kind::Press: {
         pointer_ = pressAt_ = e.p;
@@ -158,6 +159,19 @@ void Input::Route(Engine& engine) {
           focused_->OnKey(e.key);
         }
         break;
+    }
+  }
+}
+
+void Input::Route(Engine& engine) {
+  for (const Event& e : events_) {
+    // A listener that throws (a control's click handler, say) loses its own event, not the others.
+    try {
+      Dispatch(engine, e);
+    } catch (const std::exception& ex) {
+      Log::Error("input handling failed: {}", ex.what());
+    } catch (...) {
+      Log::Error("input handling failed with an unknown error");
     }
   }
   events_.clear();

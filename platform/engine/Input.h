@@ -54,6 +54,7 @@ class Input {
   void Push(const Event& e);
   void BeginFrame() { backPressed_ = false; }
   void Route(Engine& engine);
+  void Dispatch(Engine& engine, const Event& e);
   void Forget(const Object& object);  // the object is going away
 
   std::vector<Event> events_;

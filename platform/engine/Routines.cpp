@@ -111,6 +111,8 @@ void Routines::Tick(const GameTime& time) {
           fn();
         } catch (const std::exception& ex) {
           Log::Error("a delayed call failed: {}", ex.what());
+        } catch (...) {
+          Log::Error("a delayed call failed with an unknown error");
         }
       }
       continue;

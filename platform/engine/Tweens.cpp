@@ -199,6 +199,8 @@ void Tweens::Finish(Entry& e) {
       done();
     } catch (const std::exception& ex) {
       Log::Error("a tween's completion callback failed: {}", ex.what());
+    } catch (...) {
+      Log::Error("a tween's completion callback failed with an unknown error");
     }
     --ticking_;
   }
@@ -217,7 +219,12 @@ void Tweens::Tick(float dt) {
     if (t >= 1) {
       Finish(entries_[i]);
     } else {
-      Apply(e, t);
+      try {
+        Apply(e, t);
+      } catch (const std::exception& ex) {
+        Log::Error("a tween failed and was stopped: {}", ex.what());
+        e.dead = true;
+      }
     }
   }
   --ticking_;

@@ -87,6 +87,19 @@ TEST_F(InputTest, NonInteractableGroupsAndButtonsSwallowTaps) {
   EXPECT_EQ(clicks, 1) << "inactive objects take no taps";
 }
 
+TEST_F(InputTest, AThrowingClickListenerLosesOnlyItsOwnTap) {
+  int clicks = 0;
+  Button& bad = MakeButton("Bad", 100, 100, clicks);
+  bad.onClick.AddListener([] { throw std::runtime_error("unique component set twice"); });
+  int other = 0;
+  MakeButton("Other", 300, 100, other);
+  eng->GetInput().InjectTap({150, 120});
+  eng->GetInput().InjectTap({350, 120});
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(other, 1);
+}
+
 TEST_F(InputTest, ReleaseOutsideThePressedButtonIsNoClick) {
   int clicks = 0;
   MakeButton("Button", 100, 100, clicks);
