@@ -13,6 +13,7 @@
 #include "client/net/ConnectionSettings.h"
 #include "client/net/InternetConnectivityChecker.h"
 #include "client/scenes/Scenes.h"
+#include "client/services/ServiceSetup.h"
 #include "platform/engine/AppInfo.h"
 #include "platform/engine/Automation.h"
 #include "platform/engine/Engine.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     engine::UrlOpener::launch = !headless;
     engine::Engine eng(options);
     AppEngine::Set(&eng);
+    ServiceSetup::Install(eng);
     engine::Gallery::Register(eng);
     RegisterProgramScenes(eng);
 
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     bool showGallery = gallery || !eng.HasScene(kFirstScene);
     eng.LoadScene(showGallery ? engine::Gallery::kSceneName : kFirstScene);
     int code = eng.Run();
+    ServiceSetup::Uninstall();
     engine::Log::Info("teenpatti stopped with exit code {}", code);
     return code;
   } catch (const engine::FontError& e) {

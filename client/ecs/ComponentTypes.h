@@ -29,7 +29,7 @@ class ConnectionConfigs;
 class IAdsConfig;
 class PlayerViewHolder;
 class SideShowPanel;
-class Sounds;
+struct Sounds;
 class TeenPattiConfigs;
 struct Refs;
 enum class ButtonType : int;

@@ -5,6 +5,6 @@
 void DashboardController::Start() {
   Contexts& contexts = Contexts::sharedInstance();
   NetworkEntityService::singleton().SetContexts(contexts);
-  // AudioService: the lobby's sounds and players.
+  StartAudio(sounds, musicAudioSource, soundEffectAudioSource);
   StartSystems(contexts);
 }

@@ -5,7 +5,7 @@
 namespace engine {
 class AudioSource;
 }
-class Sounds;
+struct Sounds;
 
 // The lobby scene's controller.
 class DashboardController final : public SceneController<DashboardSystems> {

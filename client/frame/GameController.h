@@ -9,6 +9,7 @@ class Services;
 // The table scene's controller. The scene builder sets its references before the first frame.
 class GameController final : public SceneController<TeenPattiSystems> {
  public:
+  using SceneController::StartAudio;
   GameController();
 
   Services& services;

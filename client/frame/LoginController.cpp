@@ -9,6 +9,6 @@ void LoginController::Start() {
   contexts.network.ReplaceConnectionConfigs(configs);
   contexts.ads.ReplaceConfig(adsConfigs);
   LoginConnectionService::singleton().Initialize(contexts);
-  // AudioService: the login scene's sounds and players.
+  StartAudio(sounds, musicAudioSource, soundEffectAudioSource);
   StartSystems(contexts);
 }

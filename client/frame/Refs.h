@@ -8,7 +8,7 @@ class Object;
 }  // namespace engine
 
 class CountDownView;
-class Sounds;
+struct Sounds;
 
 struct Refs {
   engine::AudioSource* musicAudioSource = nullptr;

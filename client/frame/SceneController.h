@@ -3,6 +3,8 @@
 
 #include "client/ecs/Contexts.h"
 #include "client/frame/QuitConnection.h"
+#include "client/services/AudioService.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 
 // What the three scene controllers share: each frame runs the scene's pipeline (execute, then
@@ -29,6 +31,16 @@ class SceneController : public engine::Component {
     _systems.reset();
   }
   void OnApplicationQuit() override { QuitConnection(Contexts::sharedInstance()); }
+
+  // Hands the scene's sounds and players to the audio service and starts the scene's music, whose clip
+  // the scene builder chose.
+  static void StartAudio(const Sounds* sounds, engine::AudioSource* music, engine::AudioSource* effects) {
+    AudioService::Singleton().Initialize(sounds, music, effects);
+    if (music != nullptr && music->clip && !music->IsPlaying()) {
+      music->loop = true;
+      music->Play();
+    }
+  }
 
   // Makes the pipeline with the shared contexts and initialises it.
   void StartSystems(Contexts& contexts) {

@@ -8,7 +8,8 @@ Services& Services::singleton() {
   return services;
 }
 
-void Services::Initialize(Contexts& contexts, [[maybe_unused]] GameController& gameController) {
-  // AudioService: the table's sounds and its music and effect players.
+void Services::Initialize(Contexts& contexts, GameController& gameController) {
+  const Refs& refs = gameController.refs;
+  GameController::StartAudio(refs.sounds, refs.musicAudioSource, refs.soundEffectAudioSource);
   NetworkEntityService::singleton().SetContexts(contexts);
 }

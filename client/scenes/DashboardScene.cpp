@@ -12,10 +12,11 @@ void BuildDashboardScene(engine::Engine& engine) {
   scenekit::Stretched(engine, canvas, "Background").AddComponent<engine::Image>().color = scenekit::kFelt;
   scenekit::Text(engine, canvas, "Title", 40, 20, 400, 60, "Lobby", 40, scenekit::kGold,
                  engine::HAlign::Left);
-  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas);
+  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::BackgroundMusic);
   auto& controller = engine.CreateObject("DashboardController", &canvas).AddComponent<DashboardController>();
   controller.musicAudioSource = players.music;
   controller.soundEffectAudioSource = players.effects;
+  controller.sounds = &scenekit::GameSounds();
   scenekit::NetworkStatus(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }

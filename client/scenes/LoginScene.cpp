@@ -24,11 +24,12 @@ void Background(engine::Engine& engine, engine::Object& canvas) {
 void BuildLoginScene(engine::Engine& engine) {
   engine::Object& canvas = scenekit::Canvas(engine);
   Background(engine, canvas);
-  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas);
+  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::BackgroundMusic);
   auto& controller = engine.CreateObject("LoginController", &canvas).AddComponent<LoginController>();
   controller.configs = ConnectionSettings::Current();
   controller.musicAudioSource = players.music;
   controller.soundEffectAudioSource = players.effects;
+  controller.sounds = &scenekit::GameSounds();
   engine.CreateObject("ServerErrorCode", &canvas).AddComponent<ServerErrorCode>();
   engine.CreateObject("InternetConnectivityChecker", &canvas).AddComponent<InternetConnectivityChecker>();
   scenekit::ToastAndLoading(engine, canvas);

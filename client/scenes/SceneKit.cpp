@@ -5,6 +5,8 @@
 #include "client/net/LowNetwork.h"
 #include "client/net/PingPong.h"
 #include "client/services/Loading.h"
+#include "client/services/SoundBank.h"
+#include "client/services/Sounds.h"
 #include "client/services/Toast.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Button.h"
@@ -65,10 +67,16 @@ engine::Button& TextButton(engine::Engine& engine, engine::Object& parent, std::
   return button;
 }
 
-ScenePlayers AudioPlayers(engine::Engine& engine, engine::Object& canvas) {
+Sounds& GameSounds() {
+  static Sounds sounds = Sounds::Default();
+  return sounds;
+}
+
+ScenePlayers AudioPlayers(engine::Engine& engine, engine::Object& canvas, SoundType music) {
   ScenePlayers players;
   players.music = &engine.CreateObject("MusicPlayer", &canvas).AddComponent<engine::AudioSource>();
   players.music->loop = true;
+  players.music->clip = SoundBank::Clip(music);
   players.effects = &engine.CreateObject("EffectPlayer", &canvas).AddComponent<engine::AudioSource>();
   return players;
 }

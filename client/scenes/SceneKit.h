@@ -5,9 +5,12 @@
 // name, so that automation scripts address it by path ("Canvas/Toast/Message").
 #include <string_view>
 
+#include "client/services/SoundType.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/TextBlock.h"
 #include "platform/engine/fwd.h"
+
+struct Sounds;
 
 namespace scenekit {
 
@@ -36,8 +39,10 @@ struct ScenePlayers {
   engine::AudioSource* music = nullptr;
   engine::AudioSource* effects = nullptr;
 };
-// "MusicPlayer" (looping) and "EffectPlayer" under the canvas.
-ScenePlayers AudioPlayers(engine::Engine& engine, engine::Object& canvas);
+// "MusicPlayer" (looping, with the scene's tune) and "EffectPlayer" under the canvas.
+ScenePlayers AudioPlayers(engine::Engine& engine, engine::Object& canvas, SoundType music);
+// The sound list every scene plays from.
+Sounds& GameSounds();
 // The lag indicator ("Canvas/Lag") and the low-network dialog ("Canvas/LowNetwork", hidden until the
 // network has been slow for a while) of the scenes that play online.
 void NetworkStatus(engine::Engine& engine, engine::Object& canvas);

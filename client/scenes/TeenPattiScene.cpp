@@ -26,9 +26,10 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   engine::Object& controllerObject = engine.CreateObject("GameController", &canvas);
   auto& controller = controllerObject.AddComponent<GameController>();
   Table(engine, canvas, controller);
-  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas);
+  scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::TeenPattiBg);
   controller.refs.musicAudioSource = players.music;
   controller.refs.soundEffectAudioSource = players.effects;
+  controller.refs.sounds = &scenekit::GameSounds();
   scenekit::NetworkStatus(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
