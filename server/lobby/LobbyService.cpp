@@ -134,6 +134,11 @@ void LobbyService::Install(net::Room& lobby) {
   auto self = shared_from_this();
   for (const auto& cmd : kCommands)
     lobby.AddRequestHandler(cmd, [self](const net::ExtensionRequest& r) { self->Handle(r); });
+  // A player who has been to the lobby can be named as a transfer's receiver before he sends anything.
+  lobby.SetUserJoinedHandler([self](net::Room&, const std::shared_ptr<net::User>& user) {
+    if (user && !self->store_.EnsureAccount(user->Name()))
+      spdlog::warn("lobby: user {} has no account (deleted or unreadable)", user->Id());
+  });
 }
 
 void LobbyService::InstallTableCommands(net::Room& table) {

@@ -21,10 +21,12 @@ inline std::filesystem::path MakeTempFolder(const std::string& prefix) {
   return pattern;
 }
 
+// 2026-12-27 12:00:00 UTC
+inline constexpr std::int64_t kTestStart = 1798372800;
+
 class StoreFixture : public ::testing::Test {
  protected:
-  // 2026-12-27 12:00:00 UTC
-  static constexpr std::int64_t kStart = 1798372800;
+  static constexpr std::int64_t kStart = kTestStart;
   static constexpr std::int64_t kGrant = 1000;
 
   void SetUp() override {
