@@ -1,7 +1,8 @@
 #pragma once
 // A real game server on a free loopback port for the program's tests: "The Lobby" and "Table 1",
-// a login check that accepts "dev:<name>" and refuses "refuse:<code>[:<arg>]" with that code, and a
-// record of the extension requests its rooms received for the commands a test names.
+// a login check that accepts "dev:<name>" and refuses "refuse:<code>[:<arg>]" with that code, an "echo"
+// request that answers with its own parameters, and a record of the extension requests its rooms
+// received for the commands a test names.
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,8 @@ class TestGameServer {
       server::net::RoomSettings settings;
       settings.name = name;
       zone.CreateRoom(settings, [this](server::net::Room& room) {
+        room.AddRequestHandler(
+            "echo", [](const server::net::ExtensionRequest& r) { r.user->SendResponse("echo", r.params); });
         for (const std::string& cmd : commands_) {
           room.AddRequestHandler(cmd, [this, &room](const server::net::ExtensionRequest& r) {
             std::lock_guard<std::mutex> hold(lock_);
