@@ -6,6 +6,7 @@
 // A subcommand is one entry of Commands(): its options are added to its own CLI11 sub-app, and its run
 // function is called when it was given. Serving needs none, so it stays the default.
 
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 #include <asio/io_context.hpp>
@@ -77,6 +78,8 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
 void InstallModules(server::net::Server& /*server*/, const ServeOptions& /*options*/) {}
 
 int Serve(ServeOptions options) {
+  // The log goes to stderr: stdout carries only the "listening on" line that a parent process waits for.
+  spdlog::set_default_logger(spdlog::stderr_color_mt("teenpatti-server"));
   spdlog::set_level(spdlog::level::from_str(options.logLevel));
   server::net::ServerConfig config;
   if (!ParseListen(options.listen, config.host, config.port)) {

@@ -52,7 +52,8 @@ void ServerClient::SetErrorMessage(std::int32_t code, std::string messageTemplat
 
 ServerClient::ListenerId ServerClient::AddEventListener(ServerEventType type, EventListener listener) {
   const ListenerId id = nextListenerId_++;
-  listeners_[static_cast<std::size_t>(type)].push_back(Listener{id, std::move(listener), true});
+  listeners_[static_cast<std::size_t>(type)].push_back(
+      Listener{id, std::make_shared<const EventListener>(std::move(listener)), true});
   return id;
 }
 
@@ -173,7 +174,12 @@ void ServerClient::ProcessEvents() {
 
 void ServerClient::Handle(Item& item) {
   if (auto* message = std::get_if<protocol::Message>(&item)) {
-    model_.Apply(*message, [this](const ServerEvent& e) { Dispatch(e); });
+    try {
+      model_.Apply(*message, [this](const ServerEvent& e) { Dispatch(e); });
+    } catch (const std::exception& e) {
+      spdlog::error("could not apply {} from the server: {}", protocol::MessageTypeName(message->type),
+                    e.what());
+    }
   } else {
     Dispatch(std::get<ServerEvent>(item));
   }
@@ -185,10 +191,10 @@ void ServerClient::Dispatch(const ServerEvent& event) {
   const std::size_t count = list.size();  // listeners added meanwhile wait for the next event
   for (std::size_t i = 0; i < count && i < list.size(); ++i) {
     if (!list[i].alive) continue;
-    // A copy: the listener may add listeners, which can move the vector's storage.
-    auto fn = list[i].fn;
+    // Held by value: the listener may add listeners, which can move the vector's storage.
+    const auto fn = list[i].fn;
     try {
-      fn(event);
+      (*fn)(event);
     } catch (const std::exception& e) {
       spdlog::error("a server event listener threw: {}", e.what());
     }

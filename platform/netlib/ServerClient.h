@@ -102,7 +102,8 @@ class ServerClient {
  private:
   struct Listener {
     ListenerId id;
-    EventListener fn;
+    std::shared_ptr<const EventListener>
+        fn;  // shared, so a dispatch can hold it without copying the function
     bool alive;
   };
   using Item = std::variant<protocol::Message, ServerEvent>;

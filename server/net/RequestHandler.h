@@ -3,7 +3,8 @@
 //
 //   Zone-level requests (sent by a client with no room, e.g. "req::join::teenpatti"):
 //     zone.AddRequestHandler("req::join::teenpatti", [&](const ExtensionRequest& r) { ... });
-//   They run one at a time on the zone's strand.
+//   Register them before Server::Start(); they run one at a time on the zone's strand.
+//   zone.SetUserLoggedInHandler / SetUserLoggedOutHandler hooks run there too.
 //
 //   Room-level requests (sent to a joined room, e.g. "control.place_bet" to a table):
 //     zone.CreateRoom(settings, [&](Room& room) {

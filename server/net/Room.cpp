@@ -136,9 +136,7 @@ std::int32_t Room::Join(const std::shared_ptr<User>& user) {
     }
   }
   if (joined_) {
-    asio::post(strand_, [self = shared_from_this(), user] {
-      if (self->joined_) self->joined_(*self, user);
-    });
+    asio::post(strand_, [self = shared_from_this(), user] { self->RunHook(self->joined_, user, "joined"); });
   }
   return 0;
 }
@@ -159,11 +157,18 @@ bool Room::Leave(const std::shared_ptr<User>& user) {
     user->RemoveRoom(id_);
   }
   if (left_) {
-    asio::post(strand_, [self = shared_from_this(), user] {
-      if (self->left_) self->left_(*self, user);
-    });
+    asio::post(strand_, [self = shared_from_this(), user] { self->RunHook(self->left_, user, "left"); });
   }
   return true;
+}
+
+void Room::RunHook(const RoomUserHandler& hook, const std::shared_ptr<User>& user, const char* what) {
+  if (!hook) return;
+  try {
+    hook(*this, user);
+  } catch (const std::exception& e) {
+    spdlog::error("room \"{}\": user-{} handler failed for user {}: {}", Name(), what, user->Id(), e.what());
+  }
 }
 
 void Room::Dispatch(ExtensionRequest request) {

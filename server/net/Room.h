@@ -72,6 +72,7 @@ class Room : public std::enable_shared_from_this<Room> {
   // Runs the request's handler on the strand.
   void Dispatch(ExtensionRequest request);
   std::shared_ptr<protocol::ParamObject> RecordLocked(bool details) const;
+  void RunHook(const RoomUserHandler& hook, const std::shared_ptr<User>& user, const char* what);
 
   const std::int32_t id_;
   const RoomSettings settings_;

@@ -176,10 +176,17 @@ Zone::LoginOutcome Zone::Login(const std::shared_ptr<Session>& session, const Lo
   return outcome;
 }
 
+void Zone::RunHook(const ZoneUserHandler& hook, const std::shared_ptr<User>& user, const char* what) {
+  if (!hook) return;
+  try {
+    hook(user);
+  } catch (const std::exception& e) {
+    spdlog::error("zone: {} handler failed for user {}: {}", what, user->Id(), e.what());
+  }
+}
+
 void Zone::NotifyLoggedIn(const std::shared_ptr<User>& user) {
-  asio::post(strand_, [this, user] {
-    if (loggedIn_) loggedIn_(user);
-  });
+  asio::post(strand_, [this, user] { RunHook(loggedIn_, user, "logged-in"); });
 }
 
 void Zone::Logout(const std::shared_ptr<User>& user) {
@@ -193,9 +200,7 @@ void Zone::Logout(const std::shared_ptr<User>& user) {
   }
   for (const auto& room : user->Rooms())
     room->Leave(user);
-  asio::post(strand_, [this, user] {
-    if (loggedOut_) loggedOut_(user);
-  });
+  asio::post(strand_, [this, user] { RunHook(loggedOut_, user, "logged-out"); });
 }
 
 void Zone::Dispatch(ExtensionRequest request) {

@@ -74,6 +74,8 @@ class Zone {
   void Dispatch(ExtensionRequest request);
 
  private:
+  void RunHook(const ZoneUserHandler& hook, const std::shared_ptr<User>& user, const char* what);
+
   asio::any_io_executor executor_;
   const ServerConfig config_;
   Strand strand_;

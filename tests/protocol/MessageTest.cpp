@@ -77,5 +77,39 @@ TEST(MessageTest, RoomRecordChecksItsUsers) {
   EXPECT_TRUE(ValidateRoomRecord(room, error)) << error;
 }
 
+// The example in docs/protocol.md, byte for byte.
+TEST(MessageTest, DocumentedExampleEncodesAsPrinted) {
+  auto params = ParamObject::Create();
+  params->PutDouble("bet", 20.0);
+  params->PutUtfString("token", "...");
+  auto m = NewMessage(MessageType::kExtensionRequest);
+  m->PutUtfString(field::kCmd, "control.place_bet");
+  m->PutParamObject(field::kParams, params);
+  m->PutInt(field::kRoom, 4);
+  std::string frame;
+  Encoder enc;
+  ASSERT_TRUE(enc.EncodeFrame(*m, frame));
+  const std::string expected = std::string("\x00\x00\x00\x48\x84", 5) + "\xa2op" +
+                               std::string("\xd2\x00\x00\x00\x10", 5) +
+                               "\xa3"
+                               "cmd"
+                               "\xb1"
+                               "control.place_bet"
+                               "\xa6"
+                               "params"
+                               "\x82"
+                               "\xa3"
+                               "bet" +
+                               std::string("\xcb\x40\x34\x00\x00\x00\x00\x00\x00", 9) +
+                               "\xa5"
+                               "token"
+                               "\xa3"
+                               "..." +
+                               "\xa4"
+                               "room" +
+                               std::string("\xd2\x00\x00\x00\x04", 5);
+  EXPECT_EQ(frame, expected);
+}
+
 }  // namespace
 }  // namespace protocol

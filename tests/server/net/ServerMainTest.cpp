@@ -1,0 +1,92 @@
+// teenpatti-server as a process: it says where it listens, serves, and stops cleanly on SIGTERM and SIGINT.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RawClient.h"
+
+namespace server::net::test {
+namespace {
+
+struct Process {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+};
+
+Process Launch(const std::vector<std::string>& args) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    std::vector<char*> argv;
+    static std::string exe = TEENPATTI_SERVER;
+    argv.push_back(exe.data());
+    for (const auto& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  return {pid, fdopen(pipeFds[0], "r")};
+}
+
+int Wait(const Process& p) {
+  int status = 0;
+  waitpid(p.pid, &status, 0);
+  if (p.out) fclose(p.out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The port of the "teenpatti-server listening on HOST:PORT" line, or 0 if the process ends first.
+std::uint16_t ReadPort(const Process& p) {
+  const std::string prefix = "teenpatti-server listening on ";
+  char line[512] = {};
+  while (fgets(line, sizeof line, p.out)) {
+    const std::string text = line;
+    if (text.rfind(prefix, 0) != 0) continue;
+    const auto colon = text.rfind(':');
+    return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(text.c_str() + colon + 1));
+  }
+  return 0;
+}
+
+class ServerMainTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ServerMainTest, ServesThenStopsCleanlyOnSignal) {
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("tp-server-main-" + std::to_string(getpid()));
+  Process server = Launch({"--listen", "127.0.0.1:0", "--dev-logins", "--data-dir", dataDir.string()});
+  const std::uint16_t port = ReadPort(server);
+  if (port == 0) kill(server.pid, SIGKILL);
+  ASSERT_NE(port, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dataDir));
+  RawClient client(port);
+  const bool loggedIn = client.Login("asha");
+  kill(server.pid, GetParam());
+  ASSERT_TRUE(loggedIn);
+  auto bye = client.NextOf(protocol::MessageType::kDisconnect);
+  ASSERT_TRUE(bye.has_value());
+  EXPECT_EQ(bye->body->GetUtfString(protocol::field::kReason), "shutdown");
+  EXPECT_EQ(Wait(server), 0);
+  std::filesystem::remove_all(dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServerMainTest, ::testing::Values(SIGTERM, SIGINT));
+
+TEST(ServerMainOptionsTest, RefusesABadListenAddress) {
+  Process server = Launch({"--listen", "127.0.0.1:99999"});
+  EXPECT_EQ(Wait(server), 2);
+}
+
+}  // namespace
+}  // namespace server::net::test
