@@ -40,7 +40,8 @@ Transport::~Transport() {
   if (!thread_.joinable()) return;
   if (!finished_) {
     Close(std::string(protocol::reason::kManual));
-    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    // Bounded, because this may run on the frame thread: normally the goodbye leaves within a millisecond.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(100);
     while (!finished_ && Clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

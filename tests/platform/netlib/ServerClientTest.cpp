@@ -341,3 +341,24 @@ TEST_F(LoopbackTest, ListenersRemovedDuringDispatchAreNotCalledAgain) {
 
 }  // namespace
 }  // namespace netlib::test
+
+namespace netlib::test {
+namespace {
+
+class ShortIdleTest : public LoopbackTest {
+ protected:
+  void Configure(server::net::ServerConfig& config) override { config.idleTimeout = std::chrono::seconds(2); }
+};
+
+// The server drops connections silent for its idle time; the library's keep-alive pings prevent that for a
+// client that simply has nothing to say.
+TEST_F(ShortIdleTest, KeepAliveOutlastsTheServersIdleTimeOut) {
+  RecordingClient a;
+  Enter(a, "asha");
+  Settle({a.get()}, std::chrono::milliseconds(3500));
+  EXPECT_EQ(a.Count(ServerEventType::kConnectionLost), 0u);
+  EXPECT_TRUE(a->IsConnected());
+}
+
+}  // namespace
+}  // namespace netlib::test
