@@ -4,7 +4,6 @@
 
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "platform/identity/Auth.h"
 
@@ -98,9 +97,9 @@ void App::DestroyAll() {
 Task<DependencyStatus> App::CheckAndFixDependenciesAsync(FramePost framePost) {
   TaskCompletionSource<DependencyStatus> source(framePost);
   auto task = source.GetTask();
-  // Everything the SDK needs ships with the program, so the check has nothing to repair; it still
-  // answers asynchronously so that callers go through the same path as on platforms that must update.
-  std::thread([source]() mutable { source.SetResult(DependencyStatus::Available); }).detach();
+  // Everything the SDK needs ships with the program, so the check has nothing to repair and finishes at
+  // once; ContinueWithOnFrameThread still posts, so callers take the same path as where it must wait.
+  source.SetResult(DependencyStatus::Available);
   return task;
 }
 

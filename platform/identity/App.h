@@ -31,7 +31,8 @@ class App {
   static void Destroy(const std::string& name);
   static void DestroyAll();
 
-  // Checks what the SDK needs at run time; completes on a worker thread (or through framePost).
+  // Checks what the SDK needs at run time. Continuations added with ContinueWithOnFrameThread go through
+  // framePost.
   static Task<DependencyStatus> CheckAndFixDependenciesAsync(FramePost framePost = nullptr);
 
   const std::string& Name() const { return name; }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/identity/FacebookAuthProvider.h"
@@ -285,6 +286,33 @@ TEST_F(AuthTest, LinkAndUnlinkUpdateTheSameUserWithoutAStateChange) {
             AuthError::NoSuchProvider);
   frame.PumpUntil([] { return false; }, std::chrono::milliseconds(20));
   EXPECT_EQ(stateChanges, 1);
+}
+
+TEST_F(AuthTest, TokenRequestsFromManyThreadsFinishWhileTheUserSignsOut) {
+  Auth& auth = StartAuth();
+  const UserPtr user = Finish(auth.SignInAnonymouslyAsync()).Result();
+  std::vector<Task<std::string>> tasks;
+  std::mutex tasksLock;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 25; ++i) {
+        auto task = user->TokenAsync(i % 5 == 0);
+        std::lock_guard guard(tasksLock);
+        tasks.push_back(task);
+      }
+    });
+  }
+  auth.SignOut();
+  for (auto& thread : threads)
+    thread.join();
+  for (const auto& task : tasks) {
+    ASSERT_TRUE(task.Wait(std::chrono::seconds(10)));
+    if (task.IsFaulted()) {
+      EXPECT_EQ(task.ErrorCode(), AuthError::NoSignedInUser);
+    }
+  }
+  EXPECT_EQ(auth.CurrentUser(), nullptr);
 }
 
 TEST_F(AuthTest, EmailAccountSignsInAndAWrongPasswordIsRefused) {

@@ -9,7 +9,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "server/identity/Encoding.h"
 #include "server/identity/IdentityApi.h"
@@ -373,6 +375,32 @@ TEST_F(IdentityServiceTest, AnswersBadRequestsWithClearErrors) {
       "invalid-request");
   EXPECT_EQ(PostRaw("/v1/signInAnonymously", std::string(IdentityApi::kMaxBodyBytes + 1, ' ')).status, 413);
   EXPECT_EQ(Guest().status, 200) << "the service still works";
+}
+
+TEST_F(IdentityServiceTest, ParallelClientsEachGetTheirOwnAccount) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 5;
+  std::vector<std::vector<std::string>> ids(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      httplib::Client own("127.0.0.1", service->Port());
+      for (int i = 0; i < kEach; ++i) {
+        const auto result = own.Post("/v1/signInAnonymously", "{}", "application/json");
+        if (!result || result->status != 200) continue;
+        const auto body = json::parse(result->body, nullptr, false);
+        const auto refreshed = own.Post(
+            "/v1/refreshToken", json{{"refreshToken", body["refreshToken"]}}.dump(), "application/json");
+        if (refreshed && refreshed->status == 200) ids[t].push_back(body["user"]["userId"]);
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  std::set<std::string> distinct;
+  for (const auto& list : ids)
+    distinct.insert(list.begin(), list.end());
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kEach));
 }
 
 TEST(IdentityListenAddressTest, AcceptsLoopbackOnly) {
