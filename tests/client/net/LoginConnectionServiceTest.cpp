@@ -6,7 +6,7 @@
 #include "platform/engine/Object.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/User.h"
-#include "tests/client/net/ConnectionFixture.h"
+#include "tests/support/ConnectionFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace nettest {

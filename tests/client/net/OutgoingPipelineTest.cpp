@@ -4,7 +4,7 @@
 
 #include "client/net/NetworkExtension.h"
 #include "platform/netlib/Room.h"
-#include "tests/client/net/ConnectionFixture.h"
+#include "tests/support/ConnectionFixture.h"
 
 namespace nettest {
 namespace {

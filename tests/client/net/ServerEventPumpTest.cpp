@@ -4,7 +4,7 @@
 #include "platform/ecs/Feature.h"
 #include "platform/netlib/Room.h"
 #include "protocol/ParamObject.h"
-#include "tests/client/net/ConnectionFixture.h"
+#include "tests/support/ConnectionFixture.h"
 
 namespace nettest {
 namespace {
