@@ -379,8 +379,15 @@ void Session::Close(std::string_view reason, std::string_view message, bool noti
         queuedBytes_ += frame->size();
       }
     }
-    flushFirst = !queue_.empty() || writing_;
-    writing_ = writing_ || !queue_.empty();
+    if (notifyPeer) {
+      flushFirst = !queue_.empty() || writing_;
+      writing_ = writing_ || !queue_.empty();
+    } else {
+      // Closing at once (the peer is gone or not reading): what is still queued would never be read.
+      for (const auto& f : queue_)
+        queuedBytes_ -= f->size();
+      queue_.clear();
+    }
   }
   stopReading_ = true;
   asio::post(socket_.get_executor(),
