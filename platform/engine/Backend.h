@@ -20,6 +20,8 @@ class Backend {
   virtual bool SavePng(const std::string& path, std::string* error) = 0;
   // Converts window pixels to canvas pixels (the window may be scaled).
   virtual Vec2 ToCanvas(int x, int y) const = 0;
+  // Touch positions come normalised to the window (0..1).
+  virtual Vec2 NormalizedToCanvas(float x, float y) const { return {x * kCanvasWidth, y * kCanvasHeight}; }
   virtual bool Headless() const = 0;
   // Output pixels per canvas pixel.
   virtual float OutputScale() const { return 1; }

@@ -389,7 +389,7 @@ void Engine::PollEvents() {
       case SDL_FINGERMOTION: {
         // One finger drives the pointer; others are ignored until it lifts. Coordinates are normalised
         // to the window.
-        Vec2 p{ev.tfinger.x * kCanvasWidth, ev.tfinger.y * kCanvasHeight};
+        Vec2 p = backend_->NormalizedToCanvas(ev.tfinger.x, ev.tfinger.y);
         if (ev.type == SDL_FINGERDOWN && !fingerDown_) {
           fingerDown_ = true;
           finger_ = ev.tfinger.fingerId;

@@ -60,6 +60,13 @@ float WindowBackend::OutputScale() const {
   return std::max(0.25f, std::round(s * 4) / 4);
 }
 
+Vec2 WindowBackend::NormalizedToCanvas(float x, float y) const {
+  // Through window pixels, so the letterbox bars around the scaled canvas are accounted for.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return ToCanvas(static_cast<int>(x * w), static_cast<int>(y * h));
+}
+
 Vec2 WindowBackend::ToCanvas(int x, int y) const {
   float lx = 0, ly = 0;
   SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);

@@ -13,6 +13,7 @@ class WindowBackend : public Backend {
   void Present() override;
   bool SavePng(const std::string& path, std::string* error) override;
   Vec2 ToCanvas(int x, int y) const override;
+  Vec2 NormalizedToCanvas(float x, float y) const override;
   bool Headless() const override { return false; }
   float OutputScale() const override;
 

@@ -7,6 +7,7 @@
 
 #include "platform/engine/FontLibrary.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/RichText.h"
 #include "platform/engine/TextBlock.h"
 #include "tests/platform/engine/EngineFixture.h"
@@ -101,6 +102,19 @@ TEST_F(TextBlockTest, AnUnchangedLabelIsNotShapedAgain) {
   label.SetText("<sprite=0> 1,30,000 पॉट");
   Frames(1);
   EXPECT_GT(TextBlock::ShapeCount(), before);
+}
+
+TEST_F(TextBlockTest, GlyphsAreRasterisedAtTheOutputScale) {
+  TextBlock block;
+  block.SetFontSize(20);
+  block.SetText("Pot ₹ 500");
+  engine::Vec2 logical = block.PreferredSize(eng->Fonts());
+  eng->GetRenderer().SetGlyphScale(2);  // a window twice the canvas size
+  block.Draw(eng->GetRenderer(), eng->Fonts(), eng->DefaultSprites(), {0, 0, 400, 40}, 1, 1);
+  const auto& runs = block.Layout(eng->Fonts(), 0);
+  EXPECT_EQ(runs.front().size, 40) << "fonts are opened at the size the glyphs appear";
+  EXPECT_NEAR(block.LayoutSize().x, logical.x, 3) << "the layout still measures in canvas pixels";
+  eng->GetRenderer().SetGlyphScale(1);
 }
 
 TEST_F(TextBlockTest, UnknownFontFallsBackToTheDefault) {
