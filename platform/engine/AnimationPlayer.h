@@ -37,6 +37,8 @@ class AnimationPlayer : public Component {
   // Plays `name` from `normalizedTime` (0..1 of its length); false when there is no such state.
   bool Play(std::string_view name, float normalizedTime = 0);
   bool Play(std::int32_t hash, float normalizedTime = 0);
+  // States have no transition graph here: a trigger starts the state of the same name from its start.
+  bool SetTrigger(std::string_view name) { return Play(name, 0); }
   const std::string& CurrentState() const;
   bool IsPlaying() const { return playing_; }
   float NormalizedTime() const;

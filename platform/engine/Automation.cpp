@@ -263,6 +263,19 @@ bool Automation::Execute(Engine& engine, const Command& c) {
       Fail(engine, where + ": the tap would reach " + (blocker ? blocker->Path() : std::string("nothing")));
       return true;
     }
+    // A tap on a control that cannot take it is a mistake in the script or in the screen; say so.
+    for (const Object* b = blocker; b; b = b->Parent()) {
+      Widget* handler = nullptr;
+      for (Widget* w : b->Widgets()) {
+        if (w->IsActiveAndEnabled() && w->HandlesPointer()) handler = w;
+      }
+      if (!handler) continue;
+      if (!handler->Interactable()) {
+        Fail(engine, where + ": " + b->Path() + " is not interactable");
+        return true;
+      }
+      break;
+    }
     engine.GetInput().InjectTap(p);
     return true;
   }

@@ -17,6 +17,7 @@ class Object;
 //   wait-for PATH [visible]  until the object exists and is active (and, with "visible", drawn: not
 //                            hidden by an inactive parent or a transparent canvas group)
 //   tap PATH                 tap the centre of the object; fails when something else would get the tap
+//                            or the control that would get it is not interactable
 //   type PATH TEXT           focus the text input and type TEXT (the rest of the line)
 //   expect-text PATH TEXT    the object's text (or its first label's) is exactly TEXT
 //   screenshot FILE          write the current frame as a PNG

@@ -49,7 +49,6 @@ TEST_F(AutomationTest, DrivesTheGallery) {
       "tap Canvas/Controls/btnChaal\n"
       "wait 0.1\n"
       "expect-text Canvas/Controls/Clicks Taps: 1\n"
-      "tap Canvas/Controls/btnPack\n"
       "type Canvas/Controls/inputPhone 98a76\n"
       "wait 0.1\n"
       "expect-text Canvas/Controls/inputPhone 9876\n"
@@ -87,7 +86,8 @@ TEST_F(AutomationTest, FailuresStopWithTheReason) {
        {Case{"wait-scene Gallery\nexpect-text Canvas/Controls/Clicks Taps: 5\n", "expected \"Taps: 5\""},
         Case{"wait-for Canvas/Nowhere\n", "gave up"}, Case{"wait-scene Dashboard\n", "scene \"Dashboard\""},
         Case{"wait-scene Gallery\ntap Canvas/Missing\n", "no such object"},
-        Case{"wait-scene Gallery\ntype Canvas/Controls/btnChaal 12\n", "not a text input"}}) {
+        Case{"wait-scene Gallery\ntype Canvas/Controls/btnChaal 12\n", "not a text input"},
+        Case{"wait-scene Gallery\ntap Canvas/Controls/btnPack\n", "btnPack is not interactable"}}) {
     TearDown();
     SetUp();
     EXPECT_EQ(RunScript(c.script, 0.2f), 1) << c.script;
