@@ -149,9 +149,7 @@ bool Decoder::ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t d
     std::string_view key;
     if (!ReadText(length, limits_.maxKeyBytes, key)) return false;
     if (out.ContainsKey(key)) return Fail(fmt::format("duplicate key \"{}\"", key));
-    ParamValue value;
-    if (!ReadValue(value, depth)) return false;
-    out.AppendUnchecked(key, std::move(value));
+    if (!ReadValue(out.AppendSlot(key), depth)) return false;
   }
   return true;
 }
@@ -164,9 +162,7 @@ bool Decoder::ReadArrayBody(std::uint32_t count, ParamArray& out, std::uint32_t 
   if (count > static_cast<std::size_t>(end_ - p_)) return Fail("array length larger than its bytes");
   out.Reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    ParamValue value;
-    if (!ReadValue(value, depth)) return false;
-    out.Add(std::move(value));
+    if (!ReadValue(out.AppendSlot(), depth)) return false;
   }
   return true;
 }
@@ -176,9 +172,9 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
   const std::uint8_t b = *p_;
   auto compactInt = [&](std::int64_t v) {
     if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-      out = ParamValue::Int(static_cast<std::int32_t>(v));
+      out.storage_.emplace<std::int32_t>(static_cast<std::int32_t>(v));
     } else {
-      out = ParamValue::Long(v);
+      out.storage_.emplace<std::int64_t>(v);
     }
     return true;
   };
@@ -192,18 +188,16 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
   }
   if ((b & 0xe0) == 0xa0) {
     ++p_;
-    std::string s;
-    if (!ReadString(b & 0x1f, limits_.maxStringBytes, s)) return false;
-    out = ParamValue::UtfString(std::move(s));
+    std::string_view text;
+    if (!ReadText(b & 0x1f, limits_.maxStringBytes, text)) return false;
+    out.storage_.emplace<std::string>(text);
     return true;
   }
   if ((b & 0xf0) == 0x80 || b == 0xde || b == 0xdf) {
     std::uint32_t count = 0;
     if (!ReadMapHeader(count)) return false;
-    auto object = std::make_shared<ParamObject>();
-    if (!ReadMapBody(count, *object, depth + 1)) return false;
-    out = ParamValue::Object(std::move(object));
-    return true;
+    auto& object = out.storage_.emplace<std::shared_ptr<ParamObject>>(std::make_shared<ParamObject>());
+    return ReadMapBody(count, *object, depth + 1);
   }
   if ((b & 0xf0) == 0x90 || b == 0xdc || b == 0xdd) {
     std::uint32_t count;
@@ -216,10 +210,8 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
       ++p_;
       count = static_cast<std::uint32_t>(ReadBig(width));
     }
-    auto array = std::make_shared<ParamArray>();
-    if (!ReadArrayBody(count, *array, depth + 1)) return false;
-    out = ParamValue::Array(std::move(array));
-    return true;
+    auto& array = out.storage_.emplace<std::shared_ptr<ParamArray>>(std::make_shared<ParamArray>());
+    return ReadArrayBody(count, *array, depth + 1);
   }
   // Fixed-size types: the byte after the tag starts the payload.
   auto payload = [&](int bytes) {
@@ -230,15 +222,15 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
   switch (b) {
     case 0xc0:
       ++p_;
-      out = ParamValue::Null();
+      out.storage_.emplace<std::monostate>();
       return true;
     case 0xc2:
       ++p_;
-      out = ParamValue::Bool(false);
+      out.storage_.emplace<bool>(false);
       return true;
     case 0xc3:
       ++p_;
-      out = ParamValue::Bool(true);
+      out.storage_.emplace<bool>(true);
       return true;
     case 0xcc:
       if (!payload(1)) return false;
@@ -255,7 +247,7 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
       if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return Fail("unsigned integer above the long range");
       }
-      out = ParamValue::Long(static_cast<std::int64_t>(v));
+      out.storage_.emplace<std::int64_t>(static_cast<std::int64_t>(v));
       return true;
     }
     case 0xd0:
@@ -266,28 +258,28 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
       return compactInt(static_cast<std::int16_t>(ReadBig(2)));
     case 0xd2:
       if (!payload(4)) return false;
-      out = ParamValue::Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadBig(4))));
+      out.storage_.emplace<std::int32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadBig(4))));
       return true;
     case 0xd3:
       if (!payload(8)) return false;
-      out = ParamValue::Long(static_cast<std::int64_t>(ReadBig(8)));
+      out.storage_.emplace<std::int64_t>(static_cast<std::int64_t>(ReadBig(8)));
       return true;
     case 0xca:
       if (!payload(4)) return false;
-      out = ParamValue::Double(std::bit_cast<float>(static_cast<std::uint32_t>(ReadBig(4))));
+      out.storage_.emplace<double>(std::bit_cast<float>(static_cast<std::uint32_t>(ReadBig(4))));
       return true;
     case 0xcb:
       if (!payload(8)) return false;
-      out = ParamValue::Double(std::bit_cast<double>(ReadBig(8)));
+      out.storage_.emplace<double>(std::bit_cast<double>(ReadBig(8)));
       return true;
     case 0xd9:
     case 0xda:
     case 0xdb: {
       const int width = b == 0xd9 ? 1 : b == 0xda ? 2 : 4;
       if (!payload(width)) return false;
-      std::string s;
-      if (!ReadString(static_cast<std::uint32_t>(ReadBig(width)), limits_.maxStringBytes, s)) return false;
-      out = ParamValue::UtfString(std::move(s));
+      std::string_view text;
+      if (!ReadText(static_cast<std::uint32_t>(ReadBig(width)), limits_.maxStringBytes, text)) return false;
+      out.storage_.emplace<std::string>(text);
       return true;
     }
     case 0xc4:

@@ -62,6 +62,9 @@ class ParamArray {
   friend bool operator==(const ParamArray& a, const ParamArray& b) { return a.values_ == b.values_; }
 
  private:
+  friend class Decoder;
+  ParamValue& AppendSlot() { return values_.emplace_back(); }
+
   std::vector<ParamValue> values_;
 };
 

@@ -97,9 +97,10 @@ class ParamObject {
 
  private:
   friend class Decoder;
-  // For the decoder, which has already refused duplicates: no search before appending.
-  void AppendUnchecked(std::string_view key, ParamValue value) {
-    entries_.emplace_back(std::string(key), std::move(value));
+  // For the decoder, which has already refused duplicates: appends a null value under key and returns it for
+  // the decoder to fill in place.
+  ParamValue& AppendSlot(std::string_view key) {
+    return entries_.emplace_back(std::string(key), ParamValue()).second;
   }
 
   std::vector<Entry> entries_;

@@ -62,6 +62,7 @@ class ParamValue {
   friend bool operator==(const ParamValue& a, const ParamValue& b);
 
  private:
+  friend class Decoder;  // fills values in place
   explicit ParamValue(Storage s) : storage_(std::move(s)) {}
   [[noreturn]] void ThrowType(ValueType expected) const;
 
