@@ -10,5 +10,6 @@ struct LobbyConfig;
 struct LobbyHooks;
 class DisplayNameRule;
 class LobbyService;
+class TableLedger;
 
 }  // namespace server::lobby
