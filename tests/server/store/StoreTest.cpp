@@ -338,6 +338,18 @@ TEST_F(StoreTest, TipsAreANamedSinkAndNeedTheChips) {
   EXPECT_NE(report.find("source tip: destroyed 10"), std::string::npos) << report;
 }
 
+TEST_F(StoreTest, CheckLedgerReadsBesideALiveStoreAndChangesNothing) {
+  const auto a = Make("alice");
+  const auto b = Make("bob");
+  ASSERT_TRUE(store_->RequestTransfer(a.id, b.id, 100).ok);
+  std::ostringstream out, err;
+  EXPECT_EQ(LedgerCheck::Run(file_, out, err), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("chips in circulation: 2000"), std::string::npos) << out.str();
+  // The live store goes on writing.
+  EXPECT_TRUE(store_->AnswerTransfer(b.id, 1, TransferAnswer::kAccept).ok);
+  ExpectLedgerOk();
+}
+
 TEST_F(StoreTest, CheckLedgerFindsEveryKindOfTampering) {
   const auto a = Make("alice");
   const auto b = Make("bob");
