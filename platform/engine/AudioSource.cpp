@@ -38,22 +38,30 @@ void AudioSource::Play() {
   if (channel_ < 0) return;
   FreeChunk();
   playing_ = clip;
-  const std::vector<std::int16_t>* data = &clip->Samples();
-  int ch = std::max(1, clip->Channels());
-  if (std::abs(pitch - 1) > 0.001f && pitch > 0.05f) {
-    // Re-pitch by re-sampling; faster playback is higher and shorter.
-    std::size_t frames = clip->Samples().size() / static_cast<std::size_t>(ch);
-    auto outFrames = static_cast<std::size_t>(static_cast<double>(frames) / pitch);
-    pitched_.resize(outFrames * static_cast<std::size_t>(ch));
+  // Converted when the clip's rate or channels differ from the device's, or when re-pitched: faster
+  // playback is higher and shorter.
+  const std::vector<std::int16_t>& in = clip->Samples();
+  int inCh = std::max(1, clip->Channels());
+  int outCh = std::max(1, audio.Channels());
+  int outRate = std::max(1, audio.Frequency());
+  std::size_t frames = in.size() / static_cast<std::size_t>(inCh);
+  if (frames == 0) return;
+  double p = pitch > 0.05f ? pitch : 1.0;
+  double step = p * clip->Rate() / outRate;  // clip frames per device frame
+  const std::vector<std::int16_t>* data = &in;
+  if (std::abs(step - 1) > 1e-3 || inCh != outCh) {
+    auto outFrames = static_cast<std::size_t>(static_cast<double>(frames) / step);
+    pitched_.resize(outFrames * static_cast<std::size_t>(outCh));
     for (std::size_t f = 0; f < outFrames; ++f) {
-      auto src = std::min(frames - 1, static_cast<std::size_t>(static_cast<double>(f) * pitch));
-      for (int c = 0; c < ch; ++c)
-        pitched_[f * ch + c] = clip->Samples()[src * ch + c];
+      std::size_t src = std::min(frames - 1, static_cast<std::size_t>(static_cast<double>(f) * step));
+      for (int c = 0; c < outCh; ++c)
+        pitched_[f * outCh + c] = in[src * inCh + std::min(c, inCh - 1)];
     }
     data = &pitched_;
   }
-  std::size_t start = static_cast<std::size_t>(std::max(0.0f, time / std::max(0.05f, pitch)) * clip->Rate()) *
-                      static_cast<std::size_t>(ch);
+  // `time` is a position in the clip; at pitch p it is reached after time / p seconds of playback.
+  std::size_t start =
+      static_cast<std::size_t>(std::max(0.0, time / p) * outRate) * static_cast<std::size_t>(outCh);
   if (start >= data->size()) return;
   auto bytes = static_cast<Uint32>((data->size() - start) * sizeof(std::int16_t));
   chunk_ =

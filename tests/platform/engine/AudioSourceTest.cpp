@@ -60,9 +60,8 @@ TEST_F(AudioSourceTest, EffectPlayerPlaysOneClipAtATime) {
   effects.Play();  // replaces the click
   EXPECT_EQ(effects.LastPlayed(), chips.get());
   EXPECT_EQ(effects.PlayCount(), 2);
-  if (eng->Audio().Available()) {
-    EXPECT_TRUE(effects.IsPlaying());
-  }
+  ASSERT_TRUE(eng->Audio().Available()) << "headless runs open SDL's dummy audio device";
+  EXPECT_TRUE(effects.IsPlaying());
   effects.time = 10;  // past the end: nothing to play, nothing breaks
   effects.Play();
   Frames(2);
@@ -74,9 +73,7 @@ TEST_F(AudioSourceTest, MusicLoopsAndStops) {
   music.loop = true;
   music.Play();
   Frames(10);
-  if (eng->Audio().Available()) {
-    EXPECT_TRUE(music.IsPlaying()) << "a looping clip outlives its length";
-  }
+  EXPECT_TRUE(music.IsPlaying()) << "a looping clip outlives its length";
   music.Stop();
   EXPECT_FALSE(music.IsPlaying());
 }
