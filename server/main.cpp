@@ -71,7 +71,9 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
   app.add_option("--threads", o.threads, "network threads")->capture_default_str()->check(CLI::Range(1, 64));
   app.add_flag("--dev-logins", o.devLogins,
                "accept the unchecked development token \"dev:<name>\" at zone login (never in production)");
-  app.add_option("--log-level", o.logLevel, "trace, debug, info, warn or error")->capture_default_str();
+  app.add_option("--log-level", o.logLevel, "log detail")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
 }
 
 // Later modules (tables, lobby commands, store, identity) add their rooms and handlers here.

@@ -4,6 +4,8 @@
 namespace netlib {
 
 class ServerClient;
+class ClientModel;
+class LagMonitor;
 class Room;
 class User;
 class Variable;
