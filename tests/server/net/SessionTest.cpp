@@ -194,6 +194,25 @@ TEST_F(SessionTest, ClientsMayWriteOnlyAllowedVariables) {
   EXPECT_TRUE(lobby->Variables().Empty());
 }
 
+TEST_F(SessionTest, RequestsForRoomsNotJoinedAreRefused) {
+  RawClient client(server_->Port());
+  ASSERT_TRUE(client.Login("asha"));
+  const std::int32_t lobby = server_->GetZone().FindRoom("The Lobby")->Id();
+  auto request = protocol::NewMessage(MessageType::kExtensionRequest);
+  request->PutUtfString(fd::kCmd, "control.chips");
+  request->PutParamObject(fd::kParams, protocol::ParamObject::Create());
+  request->PutInt(fd::kRoom, lobby);
+  auto leave = protocol::NewMessage(MessageType::kLeaveRoom);
+  leave->PutInt(fd::kRoom, 999);
+  for (const auto& m : {request, leave}) {
+    ASSERT_TRUE(client.Send(*m));
+    auto error = client.NextOf(MessageType::kError);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->body->GetInt(fd::kCode), static_cast<std::int32_t>(protocol::ErrorCode::kNotInRoom));
+  }
+  EXPECT_TRUE(client.PingPong());
+}
+
 TEST_F(SessionTest, StopTellsClientsAndAcceptsNoMore) {
   RawClient client(server_->Port());
   ASSERT_TRUE(client.Login("asha"));
