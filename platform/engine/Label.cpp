@@ -16,6 +16,11 @@ Vec2 Label::PreferredSize() {
   return block_.PreferredSize(GetEngine().Fonts());
 }
 
+float Label::HeightFor(float width) {
+  block_.Layout(GetEngine().Fonts(), width);
+  return block_.LayoutSize().y;
+}
+
 std::unique_ptr<Component> Label::Clone() const {
   auto c = std::make_unique<Label>();
   c->CopyWidgetFrom(*this);

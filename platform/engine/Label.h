@@ -22,11 +22,15 @@ class Label : public Widget {
   TextBlock& Block() { return block_; }
   // The laid-out size of the text on one line per paragraph.
   Vec2 PreferredSize();
+  // The height of the text laid out (and wrapped, when wrapping is on) at `width` canvas pixels.
+  float HeightFor(float width);
 
   std::unique_ptr<Component> Clone() const override;
 
   std::vector<Sprite> sprites;
   bool catchesPointer = false;
+  // In a VerticalLayout, the row takes the height of its text (wrapped rules, long messages).
+  bool fitHeight = false;
 
  private:
   TextBlock block_;

@@ -1,5 +1,6 @@
 #include "platform/engine/VerticalLayout.h"
 
+#include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
 
 namespace engine {
@@ -13,6 +14,10 @@ void VerticalLayout::Rebuild() {
     if (!first) y += spacing;
     first = false;
     Transform& t = child->transform;
+    if (Label* label = child->GetComponent<Label>(); label && label->fitHeight && controlWidth) {
+      float width = o.LocalRectInParent().w - paddingLeft - paddingRight;
+      t.size.y = label->HeightFor(width);
+    }
     float h = t.size.y;
     if (controlWidth) {
       t.anchorMin = {0, 0};

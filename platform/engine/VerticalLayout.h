@@ -4,9 +4,10 @@
 
 namespace engine {
 
-// Stacks the active children of its object from the top, each keeping its own height and stretched to
-// the width minus the padding. With `fitContent` the object's height becomes the stack's height.
-// Runs in the late update step; Rebuild() runs it now (a forced layout pass).
+// Stacks the active children of its object from the top, each keeping its own height (or taking its
+// text's height when it carries a Label with fitHeight) and stretched to the width minus the padding. With
+// `fitContent` the object's height becomes the stack's height. Runs in the late update step; Rebuild() runs
+// it now (a forced layout pass).
 class VerticalLayout : public Component {
  public:
   void Rebuild();

@@ -84,6 +84,26 @@ TEST_F(WidgetsTest, ScrollViewLaysOutRowsAndScrollsWithinBounds) {
   EXPECT_EQ(eng->HitTest({150, 250}), nullptr);
 }
 
+TEST_F(WidgetsTest, LayoutRowsCanTakeTheirTextsHeight) {
+  Object& content = Placed("Rules", 0, 0, 300, 10);
+  content.AddComponent<engine::VerticalLayout>().spacing = 0;
+  Object& shortRow = eng->CreateObject("Short", &content);
+  auto& a = shortRow.AddComponent<engine::Label>();
+  a.SetText("Trail");
+  a.fitHeight = true;
+  Object& longRow = eng->CreateObject("Long", &content);
+  auto& b = longRow.AddComponent<engine::Label>();
+  b.Block().SetWrap(true);
+  b.SetText(
+      "A trail beats a pure sequence, which beats a sequence, which beats a colour, a pair and a high card.");
+  b.fitHeight = true;
+  Frames(1);
+  EXPECT_GT(longRow.transform.size.y, 2.5f * shortRow.transform.size.y)
+      << "the long rule wraps over several lines";
+  EXPECT_FLOAT_EQ(longRow.WorldRect().y, shortRow.transform.size.y);
+  EXPECT_FLOAT_EQ(content.transform.size.y, shortRow.transform.size.y + longRow.transform.size.y);
+}
+
 TEST_F(WidgetsTest, CarouselBindsVisibleCellsAndSettlesOnAnItem) {
   Object& o = Placed("Games", 0, 0, 600, 150);
   auto& car = o.AddComponent<engine::Carousel>();
