@@ -3,6 +3,7 @@
 #include "client/ecs/NetworkContext.h"
 #include "client/ecs/TeenPattiContext.h"
 #include "client/frame/GameController.h"
+#include "client/net/Extensions.h"
 #include "client/scenes/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/LogCapture.h"
@@ -73,6 +74,16 @@ TEST_F(SceneControllersTest, PausingWithoutAConnectionSendsNothingAndBreaksNothi
   Frames(1);
   for (const std::string& line : log.Lines())
     EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}
+
+TEST_F(SceneControllersTest, ClearingAContainerDestroysItsRowsAndKeepsIt) {
+  engine::Object& list = eng->CreateObject("List");
+  for (const char* row : {"a", "b", "c"})
+    eng->CreateObject(row, &list);
+  EXPECT_EQ(&Extensions::Clear(list), &list);
+  Frames(1);
+  EXPECT_TRUE(list.Children().empty());
+  EXPECT_FALSE(list.PendingDestroy());
 }
 
 }  // namespace
