@@ -2,9 +2,6 @@
 
 namespace engine {
 
-void CanvasGroup::Awake() {}
-void CanvasGroup::OnDestroy() {}
-
 std::unique_ptr<Component> CanvasGroup::Clone() const {
   auto c = std::make_unique<CanvasGroup>();
   c->CopyWidgetFrom(*this);

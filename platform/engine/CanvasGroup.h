@@ -15,10 +15,6 @@ class CanvasGroup : public Widget {
 
   float alpha = 1;
   bool blocksInput = true;
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
 };
 
 }  // namespace engine

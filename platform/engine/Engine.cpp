@@ -476,17 +476,10 @@ void Engine::Step() {
   std::uint64_t frameStart = SDL_GetPerformanceCounter();
   AdvanceClock();
   PollEvents();
-  inUpdate_ = true;
   UpdateStep();
   LateUpdateStep();
-  inUpdate_ = false;
   tweens_->Tick(time_.deltaTime);
   RenderFrame();
-  if (!screenshotPath_.empty()) {
-    std::string error;
-    if (!backend_->SavePng(screenshotPath_, &error)) Log::Error("screenshot failed: {}", error);
-    screenshotPath_.clear();
-  }
   if (automation_) {
     try {
       automation_->AfterFrame(*this);
@@ -509,10 +502,8 @@ void Engine::Step() {
 void Engine::StepWithoutRender() {
   AdvanceClock();
   PollEvents();
-  inUpdate_ = true;
   UpdateStep();
   LateUpdateStep();
-  inUpdate_ = false;
   tweens_->Tick(time_.deltaTime);
 }
 
@@ -562,16 +553,14 @@ void Engine::DrawObject(Object& o, const Rect& parentLocal, const Affine& parent
 Widget* Engine::HitTest(Vec2 p, Object** blocker) const {
   Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
   Affine identity;
-  bool stopped = false;
   for (std::size_t i = roots_.size(); i-- > 0;) {
-    Widget* w = HitObject(*roots_[i], p, canvas, identity, blocker, &stopped);
-    if (w || stopped) return w;
+    if (Widget* w = HitObject(*roots_[i], p, canvas, identity, blocker)) return w;
   }
   return nullptr;
 }
 
 Widget* Engine::HitObject(Object& o, Vec2 p, const Rect& parentLocal, const Affine& parentMap,
-                          Object** blocker, bool* stopped) const {
+                          Object** blocker) const {
   if (!o.active_ || o.pendingDestroy_) return nullptr;
   CanvasGroup* group = o.group_ && o.group_->IsActiveAndEnabled() ? o.group_ : nullptr;
   if (group && !group->blocksInput) return nullptr;  // transparent to taps, children included
@@ -581,8 +570,7 @@ Widget* Engine::HitObject(Object& o, Vec2 p, const Rect& parentLocal, const Affi
   bool inside = world.Contains(p);
   if (o.clipChildren && !inside) return nullptr;
   for (std::size_t i = o.children_.size(); i-- > 0;) {
-    if (Widget* w = HitObject(*o.children_[i], p, local, map, blocker, stopped)) return w;
-    if (*stopped) return nullptr;
+    if (Widget* w = HitObject(*o.children_[i], p, local, map, blocker)) return w;
   }
   if (!inside) return nullptr;
   for (Widget* w : o.widgets_) {

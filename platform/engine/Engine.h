@@ -97,7 +97,7 @@ class Engine {
   // Runs every active vertical layout now (a forced layout pass), e.g. before measuring a laid-out label.
   void RebuildLayouts();
 
-  // Writes the next rendered frame (or the current one when called after render) to a PNG.
+  // Writes the frame last rendered to a PNG.
   bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
   // Renders the tree now without presenting; used by screenshots and benchmarks.
   void RenderFrame();
@@ -140,8 +140,8 @@ class Engine {
   void FixedSteps();
   void AdvanceClock();
   void DrawObject(Object& o, const Rect& parentLocal, const Affine& parentMap, float alpha);
-  Widget* HitObject(Object& o, Vec2 p, const Rect& parentLocal, const Affine& parentMap, Object** blocker,
-                    bool* stopped) const;
+  Widget* HitObject(Object& o, Vec2 p, const Rect& parentLocal, const Affine& parentMap,
+                    Object** blocker) const;
   template <class F>
   void Call(Component& c, const char* hook, F&& f);
   void Shutdown();
@@ -167,7 +167,6 @@ class Engine {
   std::vector<Component*> components_;  // creation order
   std::vector<Component*> startQueue_;
   bool destroyPending_ = false;
-  bool inUpdate_ = false;
 
   std::vector<Sprite> defaultSprites_;
   GameTime time_;
@@ -176,7 +175,6 @@ class Engine {
   std::int64_t finger_ = 0;
   static constexpr float kFixedStep = 0.02f;
   float fixedAccumulator_ = 0;
-  std::string screenshotPath_;
   bool quitRequested_ = false;
   bool shutDown_ = false;
   int exitCode_ = 0;
