@@ -25,8 +25,44 @@ bool SqliteDatabase::Open(const std::filesystem::path& file, bool readOnly, std:
 }
 
 void SqliteDatabase::Close() {
+  for (auto& [sql, cached] : statements_)
+    sqlite3_finalize(cached.stmt);
+  statements_.clear();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+sqlite3_stmt* SqliteDatabase::Acquire(std::string_view sql, bool& cached) {
+  auto found = statements_.find(std::string(sql));
+  if (found != statements_.end() && !found->second.inUse) {
+    found->second.inUse = true;
+    cached = true;
+    return found->second.stmt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    cached = false;
+    return nullptr;
+  }
+  cached = found == statements_.end();
+  if (cached) statements_.emplace(std::string(sql), Cached{stmt, true});
+  return stmt;
+}
+
+void SqliteDatabase::Release(sqlite3_stmt* stmt, bool cached) {
+  if (!stmt) return;
+  if (!cached) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  for (auto& [sql, entry] : statements_) {
+    if (entry.stmt == stmt) {
+      entry.inUse = false;
+      return;
+    }
+  }
 }
 
 bool SqliteDatabase::Execute(std::string_view sql) {

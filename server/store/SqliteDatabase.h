@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server::store {
 
@@ -30,8 +32,18 @@ class SqliteDatabase {
   int Changes() const;
   sqlite3* Handle() const { return db_; }
 
+  // Prepared statements are kept by their text and reused: preparing costs more than running most of
+  // ours. A statement already in use is prepared afresh (and finalized after use) instead.
+  sqlite3_stmt* Acquire(std::string_view sql, bool& cached);
+  void Release(sqlite3_stmt* stmt, bool cached);
+
  private:
+  struct Cached {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, Cached> statements_;
 };
 
 }  // namespace server::store

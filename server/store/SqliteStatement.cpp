@@ -8,14 +8,12 @@
 namespace server::store {
 
 SqliteStatement::SqliteStatement(SqliteDatabase& db, std::string_view sql) : db_(db) {
-  if (sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-      SQLITE_OK) {
-    Fail("prepare");
-  }
+  stmt_ = db.Acquire(sql, cached_);
+  if (!stmt_) Fail("prepare");
 }
 
 SqliteStatement::~SqliteStatement() {
-  if (stmt_) sqlite3_finalize(stmt_);
+  db_.Release(stmt_, cached_);
 }
 
 void SqliteStatement::Fail(const char* what) {

@@ -46,6 +46,7 @@ class SqliteStatement {
 
   SqliteDatabase& db_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool cached_ = false;
   int next_ = 1;
   bool failed_ = false;
   bool done_ = false;

@@ -779,15 +779,21 @@ bool Store::CheckLedger(std::ostream& out) {
     SqliteStatement query(db_, sql);
     return query.Step() ? query.Int(0) : -1;
   };
+  // Each check sums the ledger once per kind of holder and compares in memory: linear in its size.
   {
-    SqliteStatement query(
-        db_,
-        "SELECT a.id, a.balance, COALESCE((SELECT SUM(delta) FROM ledger l WHERE l.account_id = "
-        "a.id AND l.holder = 'balance'), 0) AS booked FROM accounts a WHERE a.balance <> booked "
-        "OR a.balance < 0");
-    while (query.Step()) {
-      problem("account " + std::to_string(query.Int(0)) + " holds " + std::to_string(query.Int(1)) +
-              " but its ledger sums to " + std::to_string(query.Int(2)));
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> balances;  // held, booked
+    SqliteStatement held(db_, "SELECT id, balance FROM accounts");
+    while (held.Step())
+      balances[held.Int(0)].first = held.Int(1);
+    SqliteStatement booked(
+        db_, "SELECT account_id, SUM(delta) FROM ledger WHERE holder = 'balance' GROUP BY account_id");
+    while (booked.Step())
+      balances[booked.Int(0)].second = booked.Int(1);
+    for (const auto& [id, amounts] : balances) {
+      if (amounts.first != amounts.second || amounts.first < 0) {
+        problem("account " + std::to_string(id) + " holds " + std::to_string(amounts.first) +
+                " but its ledger sums to " + std::to_string(amounts.second));
+      }
     }
   }
   {
@@ -810,19 +816,27 @@ bool Store::CheckLedger(std::ostream& out) {
     }
   }
   {
-    SqliteStatement query(
-        db_,
-        "SELECT t.id, CASE WHEN t.status = 'pending' THEN t.amount ELSE 0 END AS held, "
-        "COALESCE((SELECT SUM(delta) FROM ledger l WHERE l.holder = 'transfer' AND l.holder_ref = "
-        "CAST(t.id AS TEXT)), 0) AS booked FROM transfers t WHERE held <> booked");
-    while (query.Step()) {
-      problem("transfer " + std::to_string(query.Int(0)) + " holds " + std::to_string(query.Int(1)) +
-              " but its ledger sums to " + std::to_string(query.Int(2)));
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> transfers;  // held, booked
+    std::map<std::string, bool> exists;
+    SqliteStatement held(db_,
+                         "SELECT id, CASE WHEN status = 'pending' THEN amount ELSE 0 END FROM transfers");
+    while (held.Step()) {
+      const auto id = std::to_string(held.Int(0));
+      transfers[id].first = held.Int(1);
+      exists[id] = true;
     }
-    const auto orphans = scalar(
-        "SELECT COUNT(*) FROM ledger l WHERE l.holder = 'transfer' AND NOT EXISTS (SELECT 1 FROM transfers t "
-        "WHERE CAST(t.id AS TEXT) = l.holder_ref)");
-    if (orphans != 0) problem(std::to_string(orphans) + " ledger rows name a transfer that does not exist");
+    SqliteStatement booked(
+        db_, "SELECT holder_ref, SUM(delta) FROM ledger WHERE holder = 'transfer' GROUP BY holder_ref");
+    while (booked.Step())
+      transfers[booked.Text(0)].second = booked.Int(1);
+    for (const auto& [id, amounts] : transfers) {
+      if (!exists[id]) {
+        problem("ledger rows name transfer " + id + ", which does not exist");
+      } else if (amounts.first != amounts.second) {
+        problem("transfer " + id + " holds " + std::to_string(amounts.first) + " but its ledger sums to " +
+                std::to_string(amounts.second));
+      }
+    }
   }
   {
     SqliteStatement query(
