@@ -179,7 +179,8 @@ std::optional<LobbyConfig> LobbyConfig::FromJson(std::string_view text, std::int
     }
   }
   if (!r.Int(j, "videosPerDay", c.videosPerDay, 0, 1000) || !r.Amount(j, "videoReward", c.videoReward) ||
-      !r.Amount(j, "tipAmount", c.tipAmount, 1) || !r.Int(j, "rankingRows", c.rankingRows, 1, 1000) ||
+      !r.Amount(j, "tipAmount", c.tipAmount, 1) || !r.Amount(j, "newAccountGrant", c.newAccountGrant) ||
+      !r.Int(j, "rankingRows", c.rankingRows, 1, 1000) ||
       !r.Int(j, "maxPendingTransfers", c.maxPendingTransfers, 1, 1000) ||
       !r.Text(j, "avatarUrl", c.avatarUrl))
     return std::nullopt;

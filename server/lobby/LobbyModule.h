@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/lobby/LobbyService.h"
+#include "server/net/fwd.h"
+#include "server/store/Store.h"
+
+namespace server::lobby {
+
+// Everything the server's main needs to serve the lobby, in the right order: the store opened in the
+// data directory (stakes of tables that died with the last run returned), the configuration read, and
+// the lobby's commands installed on "The Lobby". Keep it alive until the server has stopped.
+struct LobbyModule {
+  struct Options {
+    std::filesystem::path dataDir;
+    std::filesystem::path configFile;  // empty: the defaults
+    LobbyHooks hooks;
+  };
+
+  std::unique_ptr<store::Store> store;
+  LobbyConfig config;
+  std::shared_ptr<LobbyService> lobby;
+
+  static std::optional<LobbyModule> Start(net::Zone& zone, const Options& options, std::string& error);
+};
+
+}  // namespace server::lobby
