@@ -78,6 +78,16 @@ Tweens::Entry* Tweens::FindEntry(std::uint64_t id) {
 }
 
 Tween Tweens::Add(Entry e) {
+  // A new move, scale, fade or fill replaces the running one of the same kind on the same target, so
+  // a hide started during a show takes over from where the show got to instead of fighting it.
+  if (e.kind != Kind::Value) {
+    for (auto& other : entries_) {
+      if (!other.dead && other.kind == e.kind && other.target == e.target && other.group == e.group &&
+          other.image == e.image)
+        other.dead = true;
+    }
+    Sweep();
+  }
   e.id = ++lastId_;
   e.duration = std::max(0.0f, e.duration);
   entries_.push_back(std::move(e));

@@ -39,8 +39,9 @@ class Tween {
 };
 
 // Tweens on the animation clock (scaled game time). The start value is taken when the tween starts,
-// that is after its delay, so a new fade starts from the current opacity. Tweens of an object stop
-// (without completing) when the object is destroyed.
+// that is after its delay, so a new fade starts from the current opacity. A new move, scale, fade or
+// fill kills the running tween of the same kind on the same target (its completion does not run).
+// Tweens of an object stop (without completing) when the object is destroyed.
 class Tweens {
  public:
   Tween Move(Object& target, Vec2 worldPosition, float duration);

@@ -42,6 +42,22 @@ TEST_F(TweensTest, FadeStartsFromTheCurrentValueAfterItsDelay) {
   EXPECT_FALSE(t.IsActive());
 }
 
+TEST_F(TweensTest, AHideDuringAShowTakesOverFromIt) {
+  auto& group = Placed("BetPanel", 0, 0, 100, 100).AddComponent<engine::CanvasGroup>();
+  group.alpha = 0;
+  bool shown = false;
+  eng->GetTweens().Fade(group, 1, 0.5f).OnComplete([&] { shown = true; });
+  Frames(15);
+  float reached = group.alpha;
+  eng->GetTweens().Fade(group, 0, 0.5f);
+  Frames(1);
+  EXPECT_LT(group.alpha, reached) << "the hide starts from where the show got to";
+  Frames(60);
+  EXPECT_FLOAT_EQ(group.alpha, 0);
+  EXPECT_FALSE(shown) << "the replaced show never completes";
+  EXPECT_EQ(eng->GetTweens().Count(), 0u);
+}
+
 TEST_F(TweensTest, CompleteJumpsToTheEndAndKillStopsWithoutCallback) {
   auto& img = Placed("Ring", 0, 0, 100, 100).AddComponent<engine::Image>();
   img.fillAmount = 1;
