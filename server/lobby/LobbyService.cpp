@@ -159,8 +159,18 @@ void LobbyService::Handle(const net::ExtensionRequest& r) {
     const std::string* token = r.params->FindUtfString("token");
     const auto owner = token ? hooks_.verifyToken(*token) : std::nullopt;
     if (!owner || *owner != r.user->Name()) {
-      spdlog::warn("lobby: {} from user {} dropped: {}", r.cmd, r.user->Id(),
+      spdlog::warn("lobby: {} from user {} refused: {}", r.cmd, r.user->Id(),
                    token ? "the token does not prove the sender" : "no token");
+      // Features whose answer carries "success" hear why, so that their buttons come back.
+      static const std::pair<std::string_view, const char*> kAnswers[] = {
+          {"points_transfer_request", "points_transfer_response"},
+          {"coin_transfer_response", "coin_transfer_response"},
+          {"send_tips", "send_tips_response"},
+          {"delete_user", "delete_user"}};
+      for (const auto& [name, answer] : kAnswers) {
+        if (cmd == name)
+          r.user->SendResponse(answer, Result(false, "Your sign-in has expired; sign in again."));
+      }
       return;
     }
   }

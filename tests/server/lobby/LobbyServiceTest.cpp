@@ -82,7 +82,7 @@ TEST_F(LobbyServiceTest, LobbyEntryAnswersWithTheKeysAndTypesTheClientReads) {
   EXPECT_EQ(Ask(c, "chips")->GetLong("chips"), 5100);
 }
 
-TEST_F(LobbyServiceTest, CommandsWithoutTheSendersTokenAreDropped) {
+TEST_F(LobbyServiceTest, CommandsWithoutTheSendersTokenAreRefused) {
   RecordingClient c;
   Enter(c, "asha");
   Send(c, "chips", Params(), "dev:someone-else");
@@ -90,6 +90,17 @@ TEST_F(LobbyServiceTest, CommandsWithoutTheSendersTokenAreDropped) {
   Send(c, "chips", Params(), "not a token");
   EXPECT_TRUE(Silent(c, "chips"));
   EXPECT_TRUE(Ask(c, "chips"));
+  // A form that waits for "success" is told, and nothing moves.
+  auto p = Params();
+  p->PutUtfString("to_username", "ASHA");
+  p->PutInt("points", 10);
+  p->PutInt("my_pin", 1234);
+  Send(c, "points_transfer_request", p, "dev:mallory");
+  auto refused = Await(c, "points_transfer_response");
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->GetBool("success"));
+  EXPECT_EQ(refused->GetUtfString("message"), "Your sign-in has expired; sign in again.");
+  EXPECT_FALSE(AccountOf("asha").hasPin);
 }
 
 TEST_F(LobbyServiceTest, VideosPayTheRewardUpToTheDailyCount) {
