@@ -35,7 +35,7 @@ void Component::StopRoutine(RoutineHandle handle) {
 }
 
 void Component::StopAllRoutines() {
-  GetEngine().GetRoutines().StopOwner(this);
+  GetEngine().GetRoutines().StopOwnerRoutines(this);
 }
 
 RoutineHandle Component::Invoke(float seconds, std::function<void()> fn) {

@@ -43,10 +43,12 @@ class Component {
   bool Started() const { return started_; }
 
   // Stepwise routines owned by this component: stopped when it is destroyed or its object deactivated.
+  // StopAllRoutines stops them all but leaves delayed calls alone.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
-  // Runs `fn` after `seconds` of game time, unless this component is destroyed first.
+  // Runs `fn` after `seconds` of game time, unless this component is destroyed first (deactivation
+  // does not cancel it).
   RoutineHandle Invoke(float seconds, std::function<void()> fn);
 
   virtual Widget* AsWidget() { return nullptr; }

@@ -265,7 +265,7 @@ void Engine::Activate(Object& o) {
 void Engine::Deactivate(Object& o) {
   for (auto& c : o.components_) {
     if (c->live_) {
-      routines_.StopOwner(c.get());
+      routines_.StopOwnerRoutines(c.get());
       SetLive(*c, false);
     }
   }

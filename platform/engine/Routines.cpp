@@ -76,6 +76,13 @@ void Routines::Stop(RoutineHandle handle) {
   Sweep();
 }
 
+void Routines::StopOwnerRoutines(const Component* owner) {
+  for (auto& e : entries_) {
+    if (e.owner == owner && e.routine) e.dead = true;
+  }
+  Sweep();
+}
+
 void Routines::StopOwner(const Component* owner) {
   for (auto& e : entries_) {
     if (e.owner == owner) e.dead = true;

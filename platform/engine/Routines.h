@@ -16,7 +16,8 @@ class Routines {
   RoutineHandle Start(Routine routine, Component* owner);
   RoutineHandle After(float seconds, std::function<void()> fn, Component* owner);
   void Stop(RoutineHandle handle);
-  void StopOwner(const Component* owner);
+  void StopOwner(const Component* owner);          // routines and delayed calls
+  void StopOwnerRoutines(const Component* owner);  // routines only
   bool IsRunning(RoutineHandle handle) const;
   std::size_t Count() const;
 

@@ -74,13 +74,22 @@ TEST_F(RoutinesTest, StopByHandleAndByDestroyingTheOwner) {
   EXPECT_EQ(eng->GetRoutines().Count(), 0u);
 }
 
-TEST_F(RoutinesTest, DeactivatingTheObjectStopsItsRoutines) {
+TEST_F(RoutinesTest, DeactivatingOrStopAllEndsRoutinesButNotDelayedCalls) {
   auto& host = eng->CreateObject("Host").AddComponent<Host>();
-  int ticks = 0;
+  int ticks = 0, calls = 0;
   host.StartRoutine(Forever(ticks));
+  host.Invoke(0.1f, [&] { ++calls; });
   host.GetObject().SetActive(false);
-  Frames(3);
+  Frames(10);
   EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(calls, 1);
+  host.GetObject().SetActive(true);
+  host.StartRoutine(Forever(ticks));
+  host.Invoke(0.1f, [&] { ++calls; });
+  host.StopAllRoutines();
+  Frames(10);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(RoutinesTest, AFailingRoutineIsLoggedAndRemoved) {
