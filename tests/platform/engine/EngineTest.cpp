@@ -142,6 +142,36 @@ TEST_F(EngineTest, ObjectsMarkedToSurviveLoadsCarryOver) {
   EXPECT_EQ(counter.updates, before + 2);
 }
 
+TEST_F(EngineTest, RepeatedLoadsLeaveNothingBehind) {
+  class Busy : public Component {
+   public:
+    void Start() override {
+      StartRoutine(Spin());
+      Invoke(5, [] {});
+    }
+    engine::Routine Spin() {
+      for (;;)
+        co_await engine::NextFrame();
+    }
+  };
+  auto build = [](Engine& e) {
+    Object& canvas = e.CreateObject("Canvas");
+    for (int i = 0; i < 20; ++i)
+      e.CreateObject("Row" + std::to_string(i), &canvas).AddComponent<Busy>();
+  };
+  eng->RegisterScene("Dashboard", build);
+  eng->RegisterScene("TeenPatti", build);
+  eng->CreateObject("Keeper").AddComponent<Counter>();
+  eng->KeepAcrossLoads(*eng->FindObject("Keeper"));
+  for (int i = 0; i < 20; ++i) {
+    eng->LoadScene(i % 2 ? "Dashboard" : "TeenPatti");
+    Frames(2);
+  }
+  EXPECT_EQ(eng->Roots().size(), 2u);
+  EXPECT_EQ(eng->FindAllOfType<Busy>().size(), 20u);
+  EXPECT_EQ(eng->GetRoutines().Count(), 40u) << "one routine and one delayed call per live row";
+}
+
 TEST_F(EngineTest, UnknownSceneIsIgnored) {
   eng->LoadScene("Nowhere");
   Frames(1);
