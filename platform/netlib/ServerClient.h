@@ -14,8 +14,10 @@
 
 #include "platform/netlib/ClientModel.h"
 #include "platform/netlib/ConfigData.h"
+#include "platform/netlib/Room.h"
 #include "platform/netlib/RoomVariable.h"
 #include "platform/netlib/ServerEvent.h"
+#include "platform/netlib/User.h"
 #include "platform/netlib/UserVariable.h"
 #include "platform/netlib/fwd.h"
 #include "protocol/Message.h"
