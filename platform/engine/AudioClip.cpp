@@ -39,15 +39,15 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes,
                                               std::string* error, int targetRate, int targetChannels) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buf, &len)) {
     if (error) *error = std::string("not a WAV sound: ") + SDL_GetError();
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
                         static_cast<Uint8>(targetChannels), targetRate) < 0) {
     SDL_FreeWAV(buf);
     if (error) *error = std::string("unsupported WAV format: ") + SDL_GetError();
