@@ -12,26 +12,15 @@
 #include "client/frame/AppEngine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace testsupport {
 
 class ProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool logInit = (engine::Log::InitConsoleOnly(), true);
-    (void)logInit;
-    dir = std::filesystem::temp_directory_path() /
-          ("program-test-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::EngineOptions o;
-    o.headless = true;
-    o.fixedDelta = 1.0f / 60;
-    o.maxFps = 0;
-    o.audio = false;
-    o.preferencesFile = dir / "prefs.json";
-    eng = std::make_unique<engine::Engine>(o);
+    dir = FreshTestFolder("program-test");
+    eng = MakeHeadlessEngine(dir, false);
     AppEngine::Set(eng.get());
     Contexts::SetSharedInstance(std::make_unique<Contexts>());
     contexts = &Contexts::sharedInstance();

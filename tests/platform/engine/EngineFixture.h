@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace enginetest {
 
@@ -15,20 +16,8 @@ namespace enginetest {
 class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool logInit = (engine::Log::InitConsoleOnly(), true);
-    (void)logInit;
-    dir = std::filesystem::temp_directory_path() /
-          ("engine-test-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::EngineOptions o;
-    o.headless = true;
-    o.fixedDelta = 1.0f / 60;
-    o.maxFps = 0;
-    o.audio = withAudio;
-    o.preferencesFile = dir / "prefs.json";
-    eng = std::make_unique<engine::Engine>(o);
+    dir = testsupport::FreshTestFolder("engine-test");
+    eng = testsupport::MakeHeadlessEngine(dir, withAudio);
   }
   void TearDown() override {
     eng.reset();
