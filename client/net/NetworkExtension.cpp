@@ -84,9 +84,11 @@ void NetworkExtension::ChangeName(NetworkContext& context, const std::string& di
   CreateObjectMessage(context, CommandType::ChangeName, p, kLobby);
 }
 
-void NetworkExtension::DeleteUser(NetworkContext& context, const std::string& identityUserId) {
+void NetworkExtension::DeleteUser(NetworkContext& context, const std::string& identityUserId,
+                                  const std::string& identityToken) {
   auto p = Params();
   p->PutUtfString("identityId", identityUserId);
+  if (!identityToken.empty()) p->PutUtfString("identityToken", identityToken);
   CreateObjectMessage(context, CommandType::DeleteUser, p, kLobby);
 }
 

@@ -23,7 +23,10 @@ struct NetworkExtension {
   static void FetchNewsPreference(NetworkContext& context);
   static void VideoSeen(NetworkContext& context);
   static void ChangeName(NetworkContext& context, const std::string& displayName);
-  static void DeleteUser(NetworkContext& context, const std::string& identityUserId);
+  // Deleting an account needs proof of owning it: an ID token of that account ("identityToken"),
+  // which the client holds after signing in to it for a merge. The server refuses the request without.
+  static void DeleteUser(NetworkContext& context, const std::string& identityUserId,
+                         const std::string& identityToken = {});
 
   // The local time zone's standard offset from UTC in seconds, positive east, daylight saving left out.
   static double OffsetSeconds();
