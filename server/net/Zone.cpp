@@ -157,20 +157,18 @@ Zone::LoginOutcome Zone::Login(const std::shared_ptr<Session>& session, const Lo
   if (decision.variables) user->ApplyVariables(*decision.variables);
   std::shared_ptr<User> previous;
   {
+    // Looked up and replaced in one step, so two logins of one name cannot both stay registered.
     std::lock_guard lock(mutex_);
     auto it = usersByName_.find(user->Name());
     if (it != usersByName_.end()) previous = it->second;
+    users_[user->Id()] = user;
+    usersByName_[user->Name()] = user;
   }
   if (previous) {
     // One connection per account: the newer login wins, the older connection is told why it ends.
     spdlog::info("user \"{}\" logged in again; closing its older connection", user->Name());
     Logout(previous);
     previous->Disconnect(protocol::reason::kReplaced, "logged in from another connection");
-  }
-  {
-    std::lock_guard lock(mutex_);
-    users_[user->Id()] = user;
-    usersByName_[user->Name()] = user;
   }
   outcome.user = std::move(user);
   return outcome;
