@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client/auth/IdentitySettings.h"
 #include "client/frame/AppEngine.h"
 #include "client/net/BundledServer.h"
 #include "client/net/ConnectionSettings.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   bool noAudio = false;
   std::string serverAddress;
   std::string probeUrl;
+  std::string identityAddress;
   app.add_flag("--headless", headless, "Run without a window (software rendering, no display needed)");
   app.add_option("--screenshot", screenshot, "Write a PNG of the frame shown after --after seconds");
   app.add_option("--after", after, "Seconds of game time before --screenshot is taken")
@@ -80,12 +82,28 @@ int main(int argc, char** argv) {
   app.add_option(
       "--server", serverAddress,
       "Play on the game server at HOST[:PORT] (default port 9933) instead of the bundled local one");
+  app.add_option("--identity", identityAddress,
+                 "Sign in at the identity service at HOST:PORT on this machine (default 127.0.0.1:9934)");
   app.set_version_flag("--version", engine::AppInfo::Version());
   CLI11_PARSE(app, argc, argv);
 
   engine::Log::Init(engine::Log::DefaultFile());
   engine::Log::Info("teenpatti {} starting{}", engine::AppInfo::Version(), headless ? " headless" : "");
   if (!probeUrl.empty()) InternetConnectivityChecker::probeUrl = probeUrl;
+  {
+    IdentitySettings identity = IdentitySettings::Bundled(
+        BundledServer::DefaultDataDir(), BundledServer::DefaultDataDir().parent_path() / "user");
+    if (!identityAddress.empty()) {
+      std::string error;
+      auto chosen = IdentitySettings::WithAddress(identity, identityAddress, error);
+      if (!chosen) {
+        std::cerr << "teenpatti: --identity " << error << ", got \"" << identityAddress << "\"\n";
+        return 2;
+      }
+      identity = *chosen;
+    }
+    IdentitySettings::Set(identity);
+  }
   // Started before the engine's threads exist; stopped when main returns.
   BundledServer bundled;
   if (!gallery) {

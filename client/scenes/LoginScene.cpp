@@ -1,4 +1,5 @@
 // The "Login" scene: the sign-in screen and the start of the connection.
+#include "client/auth/AuthScreens.h"
 #include "client/frame/LoginController.h"
 #include "client/net/ConnectionSettings.h"
 #include "client/net/InternetConnectivityChecker.h"
@@ -32,6 +33,7 @@ void BuildLoginScene(engine::Engine& engine) {
   controller.sounds = &scenekit::GameSounds();
   engine.CreateObject("ServerErrorCode", &canvas).AddComponent<ServerErrorCode>();
   engine.CreateObject("InternetConnectivityChecker", &canvas).AddComponent<InternetConnectivityChecker>();
+  authui::BuildLoginScreen(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -1,0 +1,54 @@
+#include "client/auth/PhoneAuthDialog.h"
+
+#include "client/auth/AuthManager.h"
+#include "client/auth/IdentitySettings.h"
+#include "client/auth/PhoneNumber.h"
+#include "client/services/AudioService.h"
+#include "client/services/Loading.h"
+#include "client/services/Toast.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/TextInput.h"
+
+PhoneAuthDialog* PhoneAuthDialog::Instance = nullptr;
+
+void PhoneAuthDialog::Awake() {
+  Instance = this;
+}
+
+void PhoneAuthDialog::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void PhoneAuthDialog::Show() {
+  // A dialog opened again takes a new number.
+  if (btnSubmit != nullptr) btnSubmit->interactable = true;
+  if (panel != nullptr) panel->SetActive(true);
+}
+
+void PhoneAuthDialog::Hide() {
+  if (panel != nullptr) panel->SetActive(false);
+}
+
+void PhoneAuthDialog::OnLoginClick() {
+  AudioService::Singleton().Play(SoundType::ButtonClick);
+  const std::string typed = inputPhone != nullptr ? inputPhone->GetText() : std::string();
+  const std::string upper = phone::UpperCased(typed);
+  if (btnSubmit != nullptr) btnSubmit->interactable = false;
+  if (upper.empty()) {
+    if (Toast::Instance != nullptr) Toast::Instance->ShowError("Enter number..");
+    if (btnSubmit != nullptr) btnSubmit->interactable = true;
+    return;
+  }
+  GetEngine().Prefs().SetString(phone::kUserNamePreference, upper);
+  if (IdentitySettings::Current().developmentMode) {
+    if (Toast::Instance != nullptr) Toast::Instance->ShowError("Not compatible...");
+    return;
+  }
+  Hide();
+  if (Loading::Instance != nullptr) Loading::Instance->Show("Sending SMS...");
+  if (AuthManager* auth = AuthManager::Instance())
+    auth->VerifyPhoneNumber(phone::WithCountryPrefix(typed), true);
+}

@@ -1,0 +1,351 @@
+#include "client/auth/AuthManager.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <optional>
+#include <thread>
+
+#include "client/auth/AuthScreens.h"
+#include "client/auth/MergeAccountDialog.h"
+#include "client/net/InternetConnectivityChecker.h"
+#include "client/net/NetworkEntityService.h"
+#include "client/net/NetworkExtension.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Preferences.h"
+#include "platform/identity/OutboxSmsRetriever.h"
+#include "platform/identity/PhoneAuthProvider.h"
+#include "platform/netlib/ServerEvent.h"
+#include "platform/social/SocialSdk.h"
+#include "tests/client/auth/AuthFixture.h"
+
+namespace authtest {
+namespace {
+
+constexpr const char* kTyped = "98765 43210";
+constexpr const char* kNormalised = "+919876543210";
+
+class AuthManagerTest : public AuthFixture {
+ protected:
+  // The guest button, all the way to the lobby; returns the identity user id.
+  std::string GuestToLobby() {
+    Click("Canvas/LoginPanel/btnGuest");
+    EXPECT_TRUE(FramesUntil([&] { return InLobby(); })) << "the guest reached the lobby";
+    return CurrentUser() ? CurrentUser()->UserId() : "";
+  }
+
+  // A phone verification through the form with a short automatic-retrieval wait, up to the code panel.
+  void SendCodeFromForm(const std::string& typed) {
+    auth->phoneAuthTimeoutMs = 200;
+    Type("Canvas/LoginPanel/txtPhone", typed);
+    Click("Canvas/LoginPanel/btnLogin");
+    ASSERT_TRUE(FramesUntil([&] { return Logged("Phone Auth, auto-verification timed out"); }));
+  }
+
+  // The lobby's dialogs on the Dashboard canvas, as its scene builder adds them.
+  void AddLobbyDialogs() { authui::BuildLobbyAuthDialogs(*eng, *Find("Canvas")); }
+
+  // Facebook's login dialog, answered with an account name (or cancelled with none).
+  void AnswerFacebook(const std::optional<std::string>& name, const std::string& root) {
+    ASSERT_TRUE(FramesUntil([&] { return Shown(root + "/Panel"); })) << "the social login dialog opened";
+    if (name) {
+      Type(root + "/Panel/txtAccount", *name);
+      Click(root + "/Panel/btnOk");
+    } else {
+      Click(root + "/Panel/btnCancel");
+    }
+  }
+
+  void RememberTokens(const std::vector<Received>& commands) {
+    for (const auto& c : commands) {
+      if (const std::string* token = c.params->FindUtfString("token")) secrets.push_back(*token);
+    }
+  }
+};
+
+TEST_F(AuthManagerTest, AGuestSignInReachesTheLobbyAsTheIdentityUser) {
+  EXPECT_EQ(auth->dependencyStatus(), platform::identity::DependencyStatus::Available);
+  ASSERT_NE(auth->otherAuth(), nullptr) << "the LinkAuth app exists";
+  EXPECT_EQ(auth->otherAuth()->GetApp().Name(), "LinkAuth");
+  EXPECT_TRUE(Logged("Enabling data collection."));
+
+  const std::string userId = GuestToLobby();
+  ASSERT_FALSE(userId.empty());
+  EXPECT_EQ(ServerUserName(), userId) << "the zone login checked the ID token and named the user by it";
+  EXPECT_TRUE(Logged("Signed in " + userId));
+  EXPECT_TRUE(Logged("Sign-in completed"));
+  EXPECT_TRUE(Logged(" signed in"));
+  EXPECT_EQ(NetworkEntityService::singleton().tokenProvider(), auth);
+}
+
+TEST_F(AuthManagerTest, CommandsCarryTheSignedInUsersToken) {
+  const std::string userId = GuestToLobby();
+  ASSERT_TRUE(FramesUntil([&] { return NetworkEntityService::singleton().contexts() == contexts; }));
+  NetworkEntityService::singleton().CreateObjectMessageEntity(CommandType::FetchPreference, nullptr,
+                                                              std::string(NetworkExtension::kLobby));
+  ASSERT_TRUE(FramesUntil([&] { return !ReceivedCommands("control.fetch_preference").empty(); }));
+  const auto sent = ReceivedCommands("control.fetch_preference");
+  RememberTokens(sent);
+  const std::string* token = sent.front().params->FindUtfString("token");
+  ASSERT_NE(token, nullptr);
+  const auto check = identity->Verifier().Verify(*token);
+  ASSERT_TRUE(check.ok) << check.error;
+  EXPECT_EQ(check.UserId(), userId);
+
+  // The asynchronous form used by the pipeline answers on a worker thread.
+  std::promise<std::pair<std::optional<std::string>, std::thread::id>> answer;
+  auth->TokenAsync(false, [&](std::optional<std::string> t) {
+    answer.set_value({t, std::this_thread::get_id()});
+  });
+  auto future = answer.get_future();
+  ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  const auto [value, thread] = future.get();
+  ASSERT_TRUE(value.has_value());
+  secrets.push_back(*value);
+  EXPECT_NE(thread, std::this_thread::get_id());
+  EXPECT_TRUE(identity->Verifier().Verify(*value).ok);
+}
+
+TEST_F(AuthManagerTest, APhoneSignInWithTheCodeFromTheOutbox) {
+  SendCodeFromForm(kTyped);
+  EXPECT_TRUE(Logged("Phone Auth, code sent"));
+  EXPECT_EQ(eng->Prefs().GetString("userName"), kTyped) << "stored exactly as typed";
+  EXPECT_FALSE(Find("Canvas/LoginPanel/btnLogin")->GetComponent<engine::Button>()->interactable);
+  EXPECT_TRUE(Shown("Canvas/SmsVerification/Panel")) << "the code panel stays open after the time-out";
+  EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
+
+  const std::string code = CodeSentTo(kNormalised);
+  ASSERT_EQ(code.size(), 6u);
+  Type("Canvas/SmsVerification/Panel/txtCode", code);
+  Click("Canvas/SmsVerification/Panel/btnSubmit");
+  ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
+  ASSERT_TRUE(CurrentUser());
+  EXPECT_EQ(ServerUserName(), CurrentUser()->UserId());
+  bool hasPhone = false;
+  for (const auto& p : CurrentUser()->ProviderData())
+    hasPhone = hasPhone || p.providerId == "phone";
+  EXPECT_TRUE(hasPhone);
+}
+
+TEST_F(AuthManagerTest, AnSmsReadOnTheDeviceSignsInWithoutTyping) {
+  auth->auth()->SetSmsRetriever(
+      std::make_shared<platform::identity::OutboxSmsRetriever>(identity->SmsOutboxFile()));
+  Type("Canvas/LoginPanel/txtPhone", kTyped);
+  Click("Canvas/LoginPanel/btnLogin");
+  ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
+  EXPECT_TRUE(Logged("Phone Auth, auto-verification completed"));
+  EXPECT_FALSE(Logged("Phone Auth, auto-verification timed out"));
+  EXPECT_EQ(ServerUserName(), CurrentUser()->UserId());
+  CodeSentTo(kNormalised);
+}
+
+TEST_F(AuthManagerTest, AWrongOrEmptyCodeSignsNobodyIn) {
+  SendCodeFromForm(kTyped);
+  Type("Canvas/SmsVerification/Panel/txtCode", "");
+  Click("Canvas/SmsVerification/Panel/btnSubmit");
+  EXPECT_EQ(ToastText(), "Enter code!!");
+
+  const std::string right = CodeSentTo(kNormalised);
+  const std::string wrong = right == "000000" ? "111111" : "000000";
+  Type("Canvas/SmsVerification/Panel/txtCode", wrong);
+  Click("Canvas/SmsVerification/Panel/btnSubmit");
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Sign-in encountered an error."); }));
+  EXPECT_EQ(ToastText(), "Sign-in encountered an error.");
+  EXPECT_TRUE(Logged("InvalidVerificationCode: ")) << "each error is named by its code";
+  EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
+  EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
+  Wait(std::chrono::milliseconds(200));
+  EXPECT_FALSE(CurrentUser());
+  EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
+}
+
+TEST_F(AuthManagerTest, TheLoginFormChecksItsInputBeforeSendingAnSms) {
+  Type("Canvas/LoginPanel/txtPhone", "");
+  Click("Canvas/LoginPanel/btnLogin");
+  EXPECT_EQ(ToastText(), "Enter username..");
+  EXPECT_TRUE(Find("Canvas/LoginPanel/btnLogin")->GetComponent<engine::Button>()->interactable);
+  EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
+
+  // Letters are stored upper-cased but the number goes out as typed (the service refuses it).
+  auth->phoneAuthTimeoutMs = 200;
+  Type("Canvas/LoginPanel/txtPhone", "98765abc");
+  Click("Canvas/LoginPanel/btnLogin");
+  EXPECT_EQ(eng->Prefs().GetString("userName"), "98765ABC");
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Phone Auth, verification failed: "); }));
+  EXPECT_EQ(ToastText().rfind("Phone Auth, verification failed: ", 0), 0u) << ToastText();
+  EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
+  EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
+}
+
+TEST_F(AuthManagerTest, StatusLineNamesWhatIsMissing) {
+  struct Case {
+    bool connected;
+    bool location;
+    const char* line;
+  };
+  for (const Case& c : {Case{true, true, ""}, Case{false, true, "No internet connection!!\n"},
+                        Case{true, false, "GPS is not enabled!!"},
+                        Case{false, false, "No internet connection!!\nGPS is not enabled!!"}}) {
+    ConnectivityEventArgs args;
+    args.IsConnected = c.connected;
+    args.IsLocation = c.location;
+    InternetConnectivityChecker::ConnectivityChangeEvent.Invoke(*InternetConnectivityChecker::Instance, args);
+    EXPECT_EQ(Find("Canvas/LoginPanel/StatusText")->GetComponent<engine::Label>()->Text(), c.line);
+  }
+}
+
+TEST_F(AuthManagerTest, TheDeveloperAccountSignsInWithTheSettingsAccount) {
+  ::IdentitySettings s = ::IdentitySettings::Current();
+  s.developmentMode = true;
+  ::IdentitySettings::Set(s);
+  Type("Canvas/LoginPanel/txtPhone", kTyped);
+  Click("Canvas/LoginPanel/btnLogin");
+  ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
+  EXPECT_TRUE(Logged(std::string("Attempting to sign in as ") + kDeveloperEmail + "..."));
+  EXPECT_EQ(ServerUserName(), CurrentUser()->UserId());
+}
+
+TEST_F(AuthManagerTest, ASessionFromTheLastRunConnectsWithoutATap) {
+  const std::string userId = GuestToLobby();
+  Restart();
+  ASSERT_TRUE(FramesUntil([&] { return InLobby(); })) << "no button was pressed";
+  EXPECT_EQ(ServerUserName(), userId);
+
+  // Signing out forgets the session: the run after that stays on the login screen.
+  auth->SignOut();
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Signed out " + userId); }));
+  EXPECT_FALSE(CurrentUser());
+  std::promise<std::optional<std::string>> token;
+  auth->TokenAsync(false, [&](std::optional<std::string> t) { token.set_value(t); });
+  EXPECT_FALSE(token.get_future().get().has_value()) << "no token without a user";
+  Restart();
+  Wait(std::chrono::milliseconds(300));
+  EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
+  EXPECT_FALSE(CurrentUser());
+}
+
+TEST_F(AuthManagerTest, FacebookSignsThePreviousUserOutAndCancelSignsNobodyIn) {
+  Click("Canvas/LoginPanel/btnFacebook");
+  AnswerFacebook(std::nullopt, "Canvas/FacebookLogin");
+  ASSERT_TRUE(FramesUntil([&] { return Logged("User cancelled login"); }));
+  EXPECT_FALSE(CurrentUser());
+
+  const std::string guest = GuestToLobby();
+  AddLobbyDialogs();
+  auth->LoginWithFacebook();
+  EXPECT_TRUE(FramesUntil([&] { return Logged("Signed out " + guest); }));
+  AnswerFacebook("Ravi Kumar", "Canvas/FacebookLogin");
+  ASSERT_TRUE(FramesUntil([&] {
+    return CurrentUser() && CurrentUser()->UserId() != guest && InLobby() &&
+           ServerUserName() == CurrentUser()->UserId();
+  }));
+  EXPECT_TRUE(Logged("Facebook permission: public_profile"));
+  EXPECT_TRUE(platform::social::SocialSdk::Instance().IsLoggedIn());
+
+  // The Facebook user signing out logs out of Facebook too.
+  auth->SignOut();
+  EXPECT_FALSE(platform::social::SocialSdk::Instance().IsLoggedIn());
+}
+
+TEST_F(AuthManagerTest, LinkUnlinkAndAGuestSignInAfterALinkStillConnects) {
+  const std::string guest = GuestToLobby();
+  AddLobbyDialogs();
+  int changes = 0;
+  const int listener = AuthManager::OnAuthStateChangedEvent.AddListener([&] { ++changes; });
+  auth->LinkFacebook();
+  AnswerFacebook("Meera", "Canvas/FacebookLogin");
+  ASSERT_TRUE(FramesUntil([&] { return !ReceivedCommands("control.link_account").empty(); }));
+  EXPECT_EQ(ToastText(), "Link Account completed!!");
+  EXPECT_TRUE(Logged(" linked account"));
+  EXPECT_EQ(CurrentUser()->UserId(), guest) << "linking keeps the user";
+  EXPECT_GE(changes, 1);
+
+  const std::size_t before = [&] {
+    std::lock_guard<std::mutex> hold(lock);
+    return received.size();
+  }();
+  auth->UnlinkAccount("facebook.com");
+  ASSERT_TRUE(FramesUntil([&] { return ToastText() == "Unlink completed!!"; }));
+  Wait(std::chrono::milliseconds(200));
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(received.size(), before) << "the server is not told of an unlink";
+  }
+  AuthManager::OnAuthStateChangedEvent.RemoveListener(listener);
+
+  // Link mode is still on; the guest button switches it off, so the new user connects.
+  ASSERT_TRUE(auth->isLinkAccount());
+  auth->LoginWithAnonymous();
+  ASSERT_TRUE(FramesUntil([&] { return CurrentUser() && CurrentUser()->UserId() != guest; }));
+  ASSERT_TRUE(FramesUntil([&] { return InLobby() && ServerUserName() == CurrentUser()->UserId(); }));
+  RememberTokens(ReceivedCommands("control.link_account"));
+}
+
+TEST_F(AuthManagerTest, LinkingANumberOfAnotherAccountMergesThroughDeleteUser) {
+  // The number belongs to a first account...
+  SendCodeFromForm(kTyped);
+  Type("Canvas/SmsVerification/Panel/txtCode", CodeSentTo(kNormalised));
+  Click("Canvas/SmsVerification/Panel/btnSubmit");
+  ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
+  const std::string owner = CurrentUser()->UserId();
+  auth->SignOut();
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Signed out " + owner); }));
+
+  // ...and a guest in the lobby links it.
+  eng->LoadScene(scenes::kLogin);
+  Frames(2);
+  const std::string guest = GuestToLobby();
+  AddLobbyDialogs();
+  // The lobby's handler of the server's answer.
+  LoginConnectionService::singleton().client->AddEventListener(netlib::ServerEventType::kExtensionResponse,
+                                                               [this](const netlib::ServerEvent& e) {
+                                                                 if (e.cmd == "delete_user")
+                                                                   auth->HandleDeleteUser();
+                                                               });
+  int fails = 0;
+  const int listener = AuthManager::OnAccountLinkFailEvent.AddListener([&] { ++fails; });
+  auth->phoneAuthTimeoutMs = 200;
+  const int timeouts = LoggedCount("Phone Auth, auto-verification timed out");
+  auth->VerifyPhoneNumber(std::string("+91 ") + kTyped, true);
+  ASSERT_TRUE(FramesUntil([&] { return LoggedCount("Phone Auth, auto-verification timed out") > timeouts; }));
+  Type("Canvas/SmsVerification/Panel/txtCode", CodeSentTo(kNormalised));
+  Click("Canvas/SmsVerification/Panel/btnSubmit");
+  ASSERT_TRUE(FramesUntil([&] { return Shown("Canvas/MergeAccountDialog/Panel"); }));
+  EXPECT_EQ(fails, 1);
+  EXPECT_EQ(ToastText(), "Link Account encountered an error.");
+  EXPECT_TRUE(Logged("CredentialAlreadyInUse: "));
+  EXPECT_EQ(ServerUserName(), guest) << "a failed link leaves the connection alone";
+
+  // Another failure while the prompt is open keeps the one prompt.
+  AuthManager::OnAccountLinkFailEvent.Invoke();
+  EXPECT_TRUE(Shown("Canvas/MergeAccountDialog/Panel"));
+  fails = 1;
+
+  Click("Canvas/MergeAccountDialog/Panel/btnConfirm");
+  EXPECT_FALSE(Shown("Canvas/MergeAccountDialog/Panel"));
+  ASSERT_TRUE(FramesUntil([&] { return !ReceivedCommands("control.link_account").empty(); }));
+  const auto deletes = ReceivedCommands("control.delete_user");
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(*deletes.front().params->FindUtfString("identityId"), owner);
+  EXPECT_EQ(ToastText(), "Link Account completed!!");
+  EXPECT_EQ(CurrentUser()->UserId(), guest);
+  bool hasPhone = false;
+  for (const auto& p : CurrentUser()->ProviderData())
+    hasPhone = hasPhone || p.providerId == "phone";
+  EXPECT_TRUE(hasPhone) << "the number now belongs to the guest";
+  EXPECT_EQ(fails, 1);
+  EXPECT_EQ(ServerUserName(), guest);
+  AuthManager::OnAccountLinkFailEvent.RemoveListener(listener);
+  RememberTokens(deletes);
+  if (const std::string* proof = deletes.front().params->FindUtfString("identityToken"))
+    secrets.push_back(*proof);
+  RememberTokens(ReceivedCommands("control.link_account"));
+}
+
+TEST_F(AuthManagerTest, AMergeConfirmedWithoutACredentialSaysSo) {
+  auth->ConfirmLinkConflict();
+  EXPECT_EQ(ToastText(), "Some thing went wrong..");
+}
+
+}  // namespace
+}  // namespace authtest
