@@ -20,8 +20,18 @@
 #include <string>
 #include <vector>
 
+#include <iostream>
+#include <optional>
+
+#include "server/identity/IdentityService.h"
+#include "server/identity/TokenLoginCheck.h"
+#include "server/lobby/LobbyModule.h"
+#include "server/lobby/LobbyService.h"
 #include "server/net/DevLoginCheck.h"
 #include "server/net/Server.h"
+#include "server/store/LedgerCheck.h"
+#include "server/store/Store.h"
+#include "server/table/SupportCommands.h"
 
 namespace {
 
@@ -31,6 +41,9 @@ struct ServeOptions {
   unsigned threads = 2;
   bool devLogins = false;
   std::string logLevel = "info";
+  // The identity service beside the game port; "off" runs without one (then only --dev-logins can log in).
+  std::string identityListen = "127.0.0.1:9934";
+  std::string configFile;  // boot tables, contests, bonus schedule, rewards (JSON); empty: the defaults
 };
 
 struct Command {
@@ -71,13 +84,15 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
   app.add_option("--threads", o.threads, "network threads")->capture_default_str()->check(CLI::Range(1, 64));
   app.add_flag("--dev-logins", o.devLogins,
                "accept the unchecked development token \"dev:<name>\" at zone login (never in production)");
+  app.add_option("--identity-listen", o.identityListen,
+                 "address of the identity service, HOST:PORT on loopback (port 0 picks one; \"off\": none)")
+      ->capture_default_str();
+  app.add_option("--config", o.configFile, "the game's configuration file (JSON); default: built-in settings")
+      ->check(CLI::ExistingFile);
   app.add_option("--log-level", o.logLevel, "log detail")
       ->capture_default_str()
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
 }
-
-// Later modules (tables, lobby commands, store, identity) add their rooms and handlers here.
-void InstallModules(server::net::Server& /*server*/, const ServeOptions& /*options*/) {}
 
 int Serve(ServeOptions options) {
   // The log goes to stderr: stdout carries only the "listening on" line that a parent process waits for.
@@ -98,17 +113,57 @@ int Serve(ServeOptions options) {
     return 2;
   }
 
+  // The identity service: it signs the ID tokens that zone logins and commands carry.
+  std::unique_ptr<server::identity::IdentityService> identity;
+  if (options.identityListen != "off") {
+    server::identity::IdentitySettings settings;
+    settings.dataDirectory = std::filesystem::path(options.dataDir) / "identity";
+    std::string error;
+    if (!server::identity::IdentityService::ParseListenAddress(options.identityListen, settings.host,
+                                                               settings.port, error)) {
+      std::fprintf(stderr, "teenpatti-server: --identity-listen: %s\n", error.c_str());
+      return 2;
+    }
+    identity = std::make_unique<server::identity::IdentityService>(settings);
+    if (!identity->Start(error)) {
+      std::fprintf(stderr, "teenpatti-server: cannot start the identity service: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   std::shared_ptr<server::net::LoginCheck> check;
   if (options.devLogins) {
     spdlog::warn("--dev-logins: zone logins are NOT verified; anyone may log in as any name");
     check = std::make_shared<server::net::DevLoginCheck>();
+  } else if (identity) {
+    check = std::make_shared<server::identity::TokenLoginCheck>(identity->Verifier());
   } else {
-    spdlog::warn("no identity check is configured yet: every zone login will be refused");
+    spdlog::warn("no identity service: every zone login will be refused");
     check = std::make_shared<server::net::RefuseAllLoginCheck>();
   }
 
   server::net::Server server(config, check);
-  InstallModules(server, options);
+
+  // The lobby's commands and the store, installed before the server takes connections.
+  server::lobby::LobbyHooks hooks;
+  if (identity) {
+    hooks.verifyToken = [verifier =
+                             identity->Verifier()](std::string_view token) -> std::optional<std::string> {
+      auto checked = verifier.Verify(token);
+      if (!checked) return std::nullopt;
+      return checked.UserId();
+    };
+    hooks.deleteIdentity = [service = identity.get()](const std::string& id) {
+      return service->DeleteUser(id);
+    };
+  }
+  std::string lobbyError;
+  auto lobby = server::lobby::LobbyModule::Start(server.GetZone(),
+                                                 {options.dataDir, options.configFile, hooks}, lobbyError);
+  if (!lobby) {
+    std::fprintf(stderr, "teenpatti-server: %s\n", lobbyError.c_str());
+    return 2;
+  }
 
   // Signals are taken on the main thread's own context so that Stop() never runs on a server thread.
   asio::io_context signalContext;
@@ -124,7 +179,9 @@ int Serve(ServeOptions options) {
     std::fprintf(stderr, "teenpatti-server: cannot listen on %s: %s\n", options.listen.c_str(), e.what());
     return 1;
   }
-  // One line on stdout when ready, for whoever started us (the client waits for it).
+  // On stdout when ready, for whoever started us: the identity address first, then the game port,
+  // whose line the client waits for.
+  if (identity) std::printf("teenpatti-server identity on %s\n", identity->BaseUrl().c_str());
   std::printf("teenpatti-server listening on %s:%u\n", config.host.c_str(),
               static_cast<unsigned>(server.Port()));
   std::fflush(stdout);
@@ -132,6 +189,7 @@ int Serve(ServeOptions options) {
   signalContext.run();
   spdlog::info("signal {} received; shutting down", received);
   server.Stop();
+  if (identity) identity->Stop();
   return 0;
 }
 
@@ -143,9 +201,27 @@ int main(int argc, char** argv) {
   AddServeOptions(app, serve);
 
   std::vector<Command> commands;
-  // Subcommands are registered here, e.g.:
-  //   auto* rank = app.add_subcommand("rank", "...");  commands.push_back({rank, [&] { return RunRank(...);
-  //   }});
+  // Support tools: the rank of a hand, which of two hands wins, and the proof that the ledger sums.
+  auto* rank = app.add_subcommand(
+      "rank",
+      "print a hand's category and cards, e.g. rank \"SPADES ACE,HEARTS KING,CLUBS QUEEN\" [--a23-high]");
+  rank->allow_extras()->prefix_command();
+  commands.push_back(
+      {rank, [&] { return server::SupportCommands::Rank(rank->remaining(), std::cout, std::cerr); }});
+  auto* compare = app.add_subcommand("compare", "print first, second or equal for two hands");
+  compare->allow_extras()->prefix_command();
+  commands.push_back({compare, [&] {
+                        return server::SupportCommands::Compare(compare->remaining(), std::cout, std::cerr);
+                      }});
+  std::string ledgerDir;
+  auto* ledger = app.add_subcommand("check-ledger", "prove that the ledger sums to the balances (read only)");
+  ledger->add_option("--data-dir", ledgerDir,
+                     "the server's data directory (default: " + DefaultDataDir() + ")");
+  commands.push_back({ledger, [&] {
+                        const std::filesystem::path dir = ledgerDir.empty() ? DefaultDataDir() : ledgerDir;
+                        return server::store::LedgerCheck::Run(dir / server::store::kStoreFileName, std::cout,
+                                                               std::cerr);
+                      }});
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);

@@ -16,7 +16,8 @@
 
 namespace {
 constexpr const char* kReady = "teenpatti-server listening on ";
-}
+constexpr const char* kIdentity = "teenpatti-server identity on ";
+}  // namespace
 
 std::filesystem::path BundledServer::BesideThisExecutable() {
   std::error_code ec;
@@ -47,8 +48,8 @@ bool BundledServer::Start(const std::filesystem::path& executable, const std::fi
   std::filesystem::create_directories(dataDir, ec);
 
   // The arguments go to the program as they are: no shell ever sees them.
-  std::vector<std::string> args = {executable.string(), "--listen", "127.0.0.1:0", "--data-dir",
-                                   dataDir.string()};
+  std::vector<std::string> args = {executable.string(), "--listen",   "127.0.0.1:0",   "--identity-listen",
+                                   "127.0.0.1:0",       "--data-dir", dataDir.string()};
   args.insert(args.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (std::string& a : args)
@@ -91,6 +92,10 @@ bool BundledServer::Start(const std::filesystem::path& executable, const std::fi
                     ? 0
                     : static_cast<std::uint16_t>(std::atoi(address.c_str() + colon + 1));
         if (port_ == 0) return fail("the bundled server reported an address without a port: " + address);
+        if (const auto id = seen.find(kIdentity); id != std::string::npos) {
+          const auto idEnd = seen.find('\n', id);
+          identityUrl_ = seen.substr(id + std::strlen(kIdentity), idEnd - id - std::strlen(kIdentity));
+        }
         engine::Log::Info("bundled server (pid {}) listening on {}", pid_, address);
         drain_ = std::thread([fd = output_] {
           char sink[4096];

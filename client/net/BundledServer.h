@@ -25,6 +25,8 @@ class BundledServer {
 
   bool running() const { return pid_ > 0; }
   std::uint16_t port() const { return port_; }
+  // The identity service the server started beside the game port ("http://127.0.0.1:PORT"), or empty.
+  const std::string& identityUrl() const { return identityUrl_; }
 
   // teenpatti-server in the folder of the running executable.
   static std::filesystem::path BesideThisExecutable();
@@ -37,4 +39,5 @@ class BundledServer {
   // Reads the server's output after the ready line, so that a full pipe never stalls the server.
   std::thread drain_;
   std::uint16_t port_ = 0;
+  std::string identityUrl_;
 };
