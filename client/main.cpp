@@ -120,6 +120,17 @@ int main(int argc, char** argv) {
         auto local = std::make_shared<ConnectionConfigs>();
         local->port = bundled.port();
         ConnectionSettings::Set(local);
+        // The bundled server's identity service listens on a port of its own choosing.
+        const std::string& url = bundled.identityUrl();
+        if (identityAddress.empty() && url.rfind("http://", 0) == 0) {
+          std::string error;
+          if (auto chosen =
+                  IdentitySettings::WithAddress(IdentitySettings::Current(), url.substr(7), error)) {
+            IdentitySettings::Set(*chosen);
+          } else {
+            engine::Log::Error("the bundled identity service's address {} is unusable: {}", url, error);
+          }
+        }
       } else {
         std::cerr << "teenpatti: " << error << '\n';
         engine::Log::Error("{}", error);

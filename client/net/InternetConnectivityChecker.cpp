@@ -33,7 +33,9 @@ void InternetConnectivityChecker::Update() {
 }
 
 engine::Routine InternetConnectivityChecker::Probe() {
-  std::shared_ptr<engine::WebRequest> request = GetEngine().Web().GetText(probeUrl);
+  // Offline, probes would follow each other at once; they start at least a second apart.
+  const auto started = std::chrono::steady_clock::now();
+  std::shared_ptr<engine::WebRequest> request = GetEngine().Web().GetText(probeUrl, timeOut * 1000L, true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeOut);
   co_await engine::WaitUntil([&] { return request->Done() || std::chrono::steady_clock::now() >= deadline; });
   const bool ok = request->Done() && request->Ok() && request->Status() < 400;
@@ -42,6 +44,8 @@ engine::Routine InternetConnectivityChecker::Probe() {
   if (!ok) {
     isConnected = false;
     if (isConnectedPrevious) Report();
+    co_await engine::WaitUntil(
+        [started] { return std::chrono::steady_clock::now() - started >= std::chrono::seconds(1); });
   } else {
     co_await engine::WaitSeconds(onlineSettleSeconds);
     isConnected = true;

@@ -70,11 +70,13 @@ WebClient::~WebClient() {
   curl_global_cleanup();
 }
 
-std::shared_ptr<WebRequest> WebClient::Queue(std::string_view url, WebRequest::Kind kind) {
+std::shared_ptr<WebRequest> WebClient::Queue(std::string_view url, WebRequest::Kind kind,
+                                             long requestTimeoutMs, bool quiet) {
   auto r = std::make_shared<WebRequest>();
   r->kind_ = kind;
   r->url_ = std::string(url);
-  r->timeoutMs_ = timeoutMs;
+  r->timeoutMs_ = requestTimeoutMs > 0 ? requestTimeoutMs : timeoutMs;
+  r->quiet_ = quiet;
   r->maxBytes_ = maxBytes;
   std::lock_guard lock(mutex_);
   if (!AllowedUrl(url)) {
@@ -91,6 +93,9 @@ std::shared_ptr<WebRequest> WebClient::Queue(std::string_view url, WebRequest::K
 
 std::shared_ptr<WebRequest> WebClient::GetText(std::string_view url) {
   return Queue(url, WebRequest::Kind::Text);
+}
+std::shared_ptr<WebRequest> WebClient::GetText(std::string_view url, long requestTimeoutMs, bool quiet) {
+  return Queue(url, WebRequest::Kind::Text, requestTimeoutMs, quiet);
 }
 std::shared_ptr<WebRequest> WebClient::GetTexture(std::string_view url) {
   return Queue(url, WebRequest::Kind::Texture);
@@ -178,7 +183,7 @@ void WebClient::DeliverCompleted(SDL_Renderer* renderer) {
     }
     r->done_ = true;
     // The query is left out of the log: addresses handed out by servers may carry credentials there.
-    if (!r->error_.empty()) {
+    if (!r->error_.empty() && !r->quiet_) {
       Log::Warning("web request for {} failed: {}", r->url_.substr(0, r->url_.find('?')), r->error_);
     }
     if (r->onDone) {

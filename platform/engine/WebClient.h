@@ -30,6 +30,9 @@ class WebClient {
   WebClient& operator=(const WebClient&) = delete;
 
   std::shared_ptr<WebRequest> GetText(std::string_view url);
+  // With a time-out of its own (0: the client's) and, when `quiet`, without a log line on failure (for
+  // probes that are expected to fail, such as an internet check while offline).
+  std::shared_ptr<WebRequest> GetText(std::string_view url, long requestTimeoutMs, bool quiet);
   std::shared_ptr<WebRequest> GetTexture(std::string_view url);
 
   long timeoutMs = 10000;
@@ -41,7 +44,8 @@ class WebClient {
   static bool AllowedUrl(std::string_view url);
 
  private:
-  std::shared_ptr<WebRequest> Queue(std::string_view url, WebRequest::Kind kind);
+  std::shared_ptr<WebRequest> Queue(std::string_view url, WebRequest::Kind kind, long requestTimeoutMs = 0,
+                                    bool quiet = false);
   void Work();
   void Perform(WebRequest& r);
 

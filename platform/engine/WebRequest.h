@@ -34,6 +34,7 @@ class WebRequest {
   Kind kind_ = Kind::Text;
   std::string url_;
   long timeoutMs_ = 10000;
+  bool quiet_ = false;
   std::size_t maxBytes_ = 4 << 20;
   // Written by the worker, read by the frame thread only after the hand-over under the client's lock.
   std::string body_;
