@@ -8,6 +8,7 @@
 
 #include "client/auth/AuthScreens.h"
 #include "client/auth/MergeAccountDialog.h"
+#include "client/auth/PhoneAuthDialog.h"
 #include "client/net/InternetConnectivityChecker.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/net/NetworkExtension.h"
@@ -31,6 +32,7 @@ class AuthManagerTest : public AuthFixture {
   std::string GuestToLobby() {
     Click("Canvas/LoginPanel/btnGuest");
     EXPECT_TRUE(FramesUntil([&] { return InLobby(); })) << "the guest reached the lobby";
+    Frames(2);  // the lobby's controller starts (and takes over the audio players) in the next frame
     return CurrentUser() ? CurrentUser()->UserId() : "";
   }
 
@@ -92,17 +94,14 @@ TEST_F(AuthManagerTest, CommandsCarryTheSignedInUsersToken) {
   ASSERT_TRUE(check.ok) << check.error;
   EXPECT_EQ(check.UserId(), userId);
 
-  // The asynchronous form used by the pipeline answers on a worker thread.
-  std::promise<std::pair<std::optional<std::string>, std::thread::id>> answer;
-  auth->TokenAsync(false, [&](std::optional<std::string> t) {
-    answer.set_value({t, std::this_thread::get_id()});
-  });
+  // The form the outgoing pipeline uses; a cached token may answer at once, on this thread.
+  std::promise<std::optional<std::string>> answer;
+  auth->TokenAsync(false, [&](std::optional<std::string> t) { answer.set_value(t); });
   auto future = answer.get_future();
   ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  const auto [value, thread] = future.get();
+  const std::optional<std::string> value = future.get();
   ASSERT_TRUE(value.has_value());
   secrets.push_back(*value);
-  EXPECT_NE(thread, std::this_thread::get_id());
   EXPECT_TRUE(identity->Verifier().Verify(*value).ok);
 }
 
@@ -175,6 +174,36 @@ TEST_F(AuthManagerTest, TheLoginFormChecksItsInputBeforeSendingAnSms) {
   EXPECT_EQ(ToastText().rfind("Phone Auth, verification failed: ", 0), 0u) << ToastText();
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
+}
+
+TEST_F(AuthManagerTest, WithLocationServicesOffTheLoginButtonDoesNothing) {
+  InternetConnectivityChecker::Instance->isLocation = false;
+  Type("Canvas/LoginPanel/txtPhone", kTyped);
+  Click("Canvas/LoginPanel/btnLogin");
+  Wait(std::chrono::milliseconds(100));
+  EXPECT_FALSE(eng->Prefs().HasKey("userName"));
+  EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
+  EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
+  EXPECT_TRUE(Find("Canvas/LoginPanel/btnLogin")->GetComponent<engine::Button>()->interactable);
+  InternetConnectivityChecker::Instance->isLocation = true;
+}
+
+TEST_F(AuthManagerTest, ThePhoneLinkDialogChecksItsInput) {
+  GuestToLobby();
+  AddLobbyDialogs();
+  PhoneAuthDialog::Instance->Show();
+  Click("Canvas/PhoneAuthDialog/Panel/btnSubmit");
+  EXPECT_EQ(ToastText(), "Enter number..");
+  EXPECT_TRUE(Find("Canvas/PhoneAuthDialog/Panel/btnSubmit")->GetComponent<engine::Button>()->interactable);
+
+  ::IdentitySettings s = ::IdentitySettings::Current();
+  s.developmentMode = true;
+  ::IdentitySettings::Set(s);
+  Type("Canvas/PhoneAuthDialog/Panel/inputPhone", "98765 abc");
+  Click("Canvas/PhoneAuthDialog/Panel/btnSubmit");
+  EXPECT_EQ(ToastText(), "Not compatible...");
+  EXPECT_EQ(eng->Prefs().GetString("userName"), "98765 ABC");
+  EXPECT_FALSE(auth->isLinkAccount()) << "nothing was sent";
 }
 
 TEST_F(AuthManagerTest, StatusLineNamesWhatIsMissing) {
@@ -306,7 +335,11 @@ TEST_F(AuthManagerTest, LinkingANumberOfAnotherAccountMergesThroughDeleteUser) {
   const int listener = AuthManager::OnAccountLinkFailEvent.AddListener([&] { ++fails; });
   auth->phoneAuthTimeoutMs = 200;
   const int timeouts = LoggedCount("Phone Auth, auto-verification timed out");
-  auth->VerifyPhoneNumber(std::string("+91 ") + kTyped, true);
+  PhoneAuthDialog::Instance->Show();
+  Type("Canvas/PhoneAuthDialog/Panel/inputPhone", kTyped);
+  Click("Canvas/PhoneAuthDialog/Panel/btnSubmit");
+  EXPECT_FALSE(Shown("Canvas/PhoneAuthDialog/Panel"));
+  EXPECT_TRUE(auth->isLinkAccount());
   ASSERT_TRUE(FramesUntil([&] { return LoggedCount("Phone Auth, auto-verification timed out") > timeouts; }));
   Type("Canvas/SmsVerification/Panel/txtCode", CodeSentTo(kNormalised));
   Click("Canvas/SmsVerification/Panel/btnSubmit");
