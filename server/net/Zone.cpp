@@ -126,6 +126,19 @@ void Zone::SetUserVariables(const std::shared_ptr<User>& user, const protocol::P
   }
 }
 
+void Zone::SendUserVariablesTo(const User& user, const protocol::ParamObject& changes,
+                               const std::vector<std::shared_ptr<User>>& recipients) {
+  if (changes.Empty() || recipients.empty()) return;
+  auto m = protocol::NewMessage(MessageType::kUserVariablesUpdate);
+  m->PutInt(fd::kUser, user.Id());
+  m->PutParamObject(fd::kVars, std::make_shared<protocol::ParamObject>(changes));
+  const Frame frame = MakeFrame(*m, config_.limits);
+  if (!frame) return;
+  for (const auto& u : recipients) {
+    if (u) u->SendFrame(frame);
+  }
+}
+
 void Zone::AddRequestHandler(std::string cmd, RequestHandler handler) {
   handlers_[std::move(cmd)] = std::move(handler);
 }

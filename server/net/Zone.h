@@ -56,6 +56,10 @@ class Zone {
   // Null values remove variables. The user and everyone sharing a room with it receive one
   // UserVariablesUpdate with the changes that took effect.
   void SetUserVariables(const std::shared_ptr<User>& user, const protocol::ParamObject& changes);
+  // One UserVariablesUpdate of the user's with these values, to the recipients alone; nothing is stored,
+  // so nobody else (and no later joiner) ever receives them. For what only some may see, like cards.
+  void SendUserVariablesTo(const User& user, const protocol::ParamObject& changes,
+                           const std::vector<std::shared_ptr<User>>& recipients);
   bool IsClientWritableUserVariable(std::string_view name) const;
 
   void AddRequestHandler(std::string cmd, RequestHandler handler);

@@ -1,0 +1,256 @@
+#include "server/game/TableDirectory.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "protocol/ErrorCode.h"
+#include "protocol/Fields.h"
+#include "protocol/Message.h"
+#include "protocol/ParamArray.h"
+#include "server/game/TableRoom.h"
+#include "server/lobby/LobbyModule.h"
+#include "server/net/Room.h"
+#include "server/net/User.h"
+#include "server/net/WireFrame.h"
+#include "server/net/Zone.h"
+#include "server/table/SeededRandom.h"
+#include "server/table/SodiumRandom.h"
+
+namespace server::game {
+namespace {
+
+using protocol::ErrorCode;
+namespace fd = protocol::field;
+
+constexpr char kCodeLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";  // nothing that reads as another
+
+}  // namespace
+
+TableDirectory::TableDirectory(net::Zone& zone, lobby::LobbyModule& lobby, GameConfig config)
+    : zone_(zone), lobby_(lobby), config_(std::move(config)), codeState_(config_.seed.value_or(0) ^ 0x5eed) {}
+
+TableDirectory::~TableDirectory() = default;
+
+void TableDirectory::Install() {
+  std::weak_ptr<TableDirectory> weak = weak_from_this();
+  zone_.AddRequestHandler(kJoinByBoot, [weak](const net::ExtensionRequest& r) {
+    if (auto self = weak.lock()) self->JoinByBoot(r);
+  });
+  zone_.AddRequestHandler(kJoinByReferral, [weak](const net::ExtensionRequest& r) {
+    if (auto self = weak.lock()) self->JoinByReferral(r);
+  });
+}
+
+void TableDirectory::Shutdown() {
+  for (const auto& table : Tables())
+    table->Shutdown();
+}
+
+std::vector<std::shared_ptr<TableRoom>> TableDirectory::Tables() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<TableRoom>> out;
+  for (const auto& [code, table] : tables_)
+    out.push_back(table);
+  return out;
+}
+
+std::shared_ptr<TableRoom> TableDirectory::FindByCode(const std::string& code) const {
+  std::lock_guard lock(mutex_);
+  const auto it = tables_.find(code);
+  return it == tables_.end() ? nullptr : it->second;
+}
+
+std::string TableDirectory::NormaliseCode(const std::string& typed) {
+  std::string code;
+  for (const char c : typed) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+    code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return code.size() >= 4 && code.size() <= 16 ? code : std::string();
+}
+
+std::string TableDirectory::NewCode() {
+  // Codes only name tables, they guard nothing; a seed makes them repeatable in tests.
+  std::string code;
+  for (;;) {
+    code.clear();
+    std::uint32_t draw[6];
+    if (config_.seed) {
+      SeededRandom random(codeState_++);
+      for (auto& d : draw)
+        d = random.Uniform(sizeof(kCodeLetters) - 1);
+    } else {
+      SodiumRandom random;
+      for (auto& d : draw)
+        d = random.Uniform(sizeof(kCodeLetters) - 1);
+    }
+    for (const auto d : draw)
+      code += kCodeLetters[d];
+    std::lock_guard lock(mutex_);
+    if (!tables_.count(code)) return code;
+  }
+}
+
+const lobby::BootTable* TableDirectory::FindBoot(const protocol::ParamObject& params, bool& present) const {
+  const auto* value = params.Find("boot_amount");
+  present = value != nullptr && !value->IsNull();
+  if (!present) return nullptr;
+  std::int64_t boot = -1;
+  switch (value->Type()) {
+    case protocol::ValueType::kInt:
+      boot = value->AsInt();
+      break;
+    case protocol::ValueType::kLong:
+      boot = value->AsLong();
+      break;
+    case protocol::ValueType::kDouble:
+      if (value->AsDouble() >= 0 && value->AsDouble() < 9.0e15)
+        boot = static_cast<std::int64_t>(value->AsDouble());
+      break;
+    default:
+      break;
+  }
+  const auto& boots = lobby_.config.bootTables;
+  const auto it = std::find_if(boots.begin(), boots.end(), [&](const auto& b) { return b.boot == boot; });
+  return it == boots.end() ? nullptr : &*it;
+}
+
+void TableDirectory::Refuse(const net::User& user, std::int32_t code, const std::vector<std::string>& args,
+                            const std::string& message) const {
+  spdlog::info("tables: join of user {} refused ({}): {}", user.Id(), code, message);
+  auto& sender = const_cast<net::User&>(user);
+  if (code != static_cast<std::int32_t>(ErrorCode::kRoomFull) &&
+      code != static_cast<std::int32_t>(ErrorCode::kInvalidReferral)) {
+    // The join error's text says little here; the reason goes along as an error toast.
+    auto params = protocol::ParamObject::Create();
+    params->PutUtfString("message", message);
+    sender.SendResponse("error", params);
+  }
+  auto error = protocol::NewMessage(protocol::MessageType::kRoomJoinError);
+  error->PutInt(fd::kCode, code);
+  auto list = protocol::ParamArray::Create();
+  for (const auto& a : args)
+    list->AddUtfString(a);
+  error->PutParamArray(fd::kArgs, list);
+  sender.SendFrame(net::MakeFrame(*error, zone_.Config().limits));
+}
+
+bool TableDirectory::AtAnotherTable(const net::ExtensionRequest& request) const {
+  for (const auto& room : request.user->Rooms()) {
+    if (room->Group() == "table") {
+      Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kAlreadyInRoom), {room->Name()},
+             "You are already seated at a table.");
+      return true;
+    }
+  }
+  return false;
+}
+
+std::shared_ptr<TableRoom> TableDirectory::OpenTable(const lobby::BootTable& boot, std::string code,
+                                                     bool isPrivate) {
+  std::uint64_t number;
+  {
+    std::lock_guard lock(mutex_);
+    number = nextNumber_++;
+  }
+  std::weak_ptr<TableDirectory> weak = weak_from_this();
+  auto table = std::make_shared<TableRoom>(zone_, lobby_, config_, boot, code, isPrivate, number,
+                                           [weak](const TableRoom& closed) {
+                                             auto self = weak.lock();
+                                             if (!self) return;
+                                             std::lock_guard lock(self->mutex_);
+                                             const auto it = self->tables_.find(closed.Code());
+                                             if (it != self->tables_.end() && it->second.get() == &closed)
+                                               self->tables_.erase(it);
+                                           });
+  if (!table->Open()) return nullptr;
+  std::lock_guard lock(mutex_);
+  tables_[code] = table;
+  spdlog::info("tables: opened {} (boot {}{})", table->RoomName(), boot.boot, isPrivate ? ", private" : "");
+  return table;
+}
+
+void TableDirectory::Seat(const std::shared_ptr<net::User>& user, const std::shared_ptr<TableRoom>& table,
+                          const char* cmd, int retries) {
+  table->Reserve();
+  std::weak_ptr<TableDirectory> weak = weak_from_this();
+  const bool byBoot = std::string_view(cmd) == kJoinByBoot;
+  const std::int64_t boot = table->Boot();
+  table->Admit(user, [weak, user, table, byBoot, boot, retries](const TableRoom::Refusal& refusal) {
+    auto self = weak.lock();
+    if (!self) return;
+    // A public table that filled or closed meanwhile: another one will do.
+    if (byBoot && retries > 0 && refusal.code == static_cast<std::int32_t>(ErrorCode::kRoomFull)) {
+      auto params = protocol::ParamObject::Create();
+      params->PutLong("boot_amount", boot);
+      net::ExtensionRequest again{user, nullptr, kJoinByBoot, params};
+      asio::post(self->zone_.GetStrand(), [self, again, retries] {
+        bool present = false;
+        const auto* bootTable = self->FindBoot(*again.params, present);
+        if (!bootTable) return;
+        auto next = self->OpenTable(*bootTable, self->NewCode(), false);
+        if (next) self->Seat(again.user, next, kJoinByBoot, retries - 1);
+      });
+      return;
+    }
+    self->Refuse(*user, refusal.code, refusal.args, refusal.message);
+  });
+}
+
+void TableDirectory::JoinByBoot(const net::ExtensionRequest& request) {
+  if (AtAnotherTable(request)) return;
+  bool present = false;
+  const auto* boot = FindBoot(*request.params, present);
+  if (!boot) {
+    return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {kJoinByBoot},
+                  present ? "There is no table with that boot amount." : "\"boot_amount\" is missing.");
+  }
+  std::shared_ptr<TableRoom> best;
+  for (const auto& table : Tables()) {
+    if (table->IsPrivate() || table->IsClosed() || table->Boot() != boot->boot) continue;
+    if (table->SeatsForPeople() <= 0) continue;
+    if (!best || table->PeopleSeated() > best->PeopleSeated()) best = table;
+  }
+  if (!best) best = OpenTable(*boot, NewCode(), false);
+  if (!best) {
+    return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {kJoinByBoot},
+                  "No table could be opened.");
+  }
+  Seat(request.user, best, kJoinByBoot, 2);
+}
+
+void TableDirectory::JoinByReferral(const net::ExtensionRequest& request) {
+  if (AtAnotherTable(request)) return;
+  const std::string* typed = request.params->FindUtfString("referral_code");
+  const std::string code = typed ? NormaliseCode(*typed) : std::string();
+  const auto invalid = [&] {
+    Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kInvalidReferral), {},
+           "Invalid referral code.");
+  };
+  if (code.empty()) return invalid();
+  auto table = FindByCode(code);
+  if (!table || table->IsClosed()) {
+    // A code no table has opens a private table, when the request says at what boot.
+    bool present = false;
+    const auto* boot = FindBoot(*request.params, present);
+    if (!boot) return invalid();
+    table = OpenTable(*boot, code, true);
+    if (!table) return invalid();
+  }
+  if (table->SeatsForPeople() <= 0) {
+    return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full.");
+  }
+  Seat(request.user, table, kJoinByReferral, 0);
+}
+
+std::shared_ptr<TableDirectory> InstallTables(net::Zone& zone, lobby::LobbyModule& lobby,
+                                              const GameConfig& config) {
+  auto directory = std::make_shared<TableDirectory>(zone, lobby, config);
+  directory->Install();
+  return directory;
+}
+
+}  // namespace server::game

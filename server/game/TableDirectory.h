@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/game/GameConfig.h"
+#include "server/net/RequestHandler.h"
+#include "server/net/fwd.h"
+
+namespace server::lobby {
+struct LobbyModule;
+struct BootTable;
+}  // namespace server::lobby
+
+namespace server::game {
+
+class TableRoom;
+
+// The zone's tables: answers the two table-join requests by finding (or opening) a table and seating the
+// player there, and forgets tables that close. "req::join::teenpatti" ("boot_amount") picks the public
+// table of that boot with the most people and a seat for one more; "req::join::teenpatti::referral"
+// ("referral_code") joins the table of that code, or opens a private one with it when the request also
+// names a boot amount. Handlers run on the zone's strand; tables run on their rooms' strands.
+class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
+ public:
+  static constexpr const char* kJoinByBoot = "req::join::teenpatti";
+  static constexpr const char* kJoinByReferral = "req::join::teenpatti::referral";
+
+  TableDirectory(net::Zone& zone, lobby::LobbyModule& lobby, GameConfig config);
+  ~TableDirectory();
+
+  // Registers the join requests on the zone; before the server starts.
+  void Install();
+  // Stops every table's clock. Call after the server has stopped, before it is destroyed.
+  void Shutdown();
+
+  std::vector<std::shared_ptr<TableRoom>> Tables() const;
+  std::shared_ptr<TableRoom> FindByCode(const std::string& code) const;
+
+  // A referral code as typed, upper-cased; empty when it is not 4 to 16 letters and digits.
+  static std::string NormaliseCode(const std::string& typed);
+
+ private:
+  void JoinByBoot(const net::ExtensionRequest& request);
+  void JoinByReferral(const net::ExtensionRequest& request);
+  const lobby::BootTable* FindBoot(const protocol::ParamObject& params, bool& present) const;
+  std::shared_ptr<TableRoom> OpenTable(const lobby::BootTable& boot, std::string code, bool isPrivate);
+  std::string NewCode();
+  void Seat(const std::shared_ptr<net::User>& user, const std::shared_ptr<TableRoom>& table, const char* cmd,
+            int retries);
+  void Refuse(const net::User& user, std::int32_t code, const std::vector<std::string>& args,
+              const std::string& message) const;
+  bool AtAnotherTable(const net::ExtensionRequest& request) const;
+
+  net::Zone& zone_;
+  lobby::LobbyModule& lobby_;
+  const GameConfig config_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<TableRoom>> tables_;  // by code
+  std::uint64_t nextNumber_ = 1;
+  std::uint64_t codeState_;
+};
+
+// What the server's main calls before Server::Start; keep the result until after Server::Stop.
+std::shared_ptr<TableDirectory> InstallTables(net::Zone& zone, lobby::LobbyModule& lobby,
+                                              const GameConfig& config);
+
+}  // namespace server::game

@@ -1,0 +1,513 @@
+#include "server/game/TableRoom.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <asio/post.hpp>
+#include <cmath>
+#include <limits>
+
+#include "protocol/ErrorCode.h"
+#include "protocol/Fields.h"
+#include "protocol/Message.h"
+#include "protocol/ParamArray.h"
+#include "server/bots/BotDriver.h"
+#include "server/bots/BotSeating.h"
+#include "server/game/WireValues.h"
+#include "server/lobby/LobbyModule.h"
+#include "server/net/Room.h"
+#include "server/net/User.h"
+#include "server/net/Zone.h"
+#include "server/store/Store.h"
+#include "server/table/SeededRandom.h"
+#include "server/table/SodiumRandom.h"
+#include "server/table/TableSchema.h"
+
+namespace server::game {
+namespace {
+
+using protocol::ErrorCode;
+
+// Bots are users of the room without a connection. Their ids come from a range no login reaches, so
+// they never meet a person's id.
+std::atomic<std::int32_t> nextBotUserId{1'000'000'000};
+std::atomic<std::uint32_t> nextBotNumber{0};
+
+std::unique_ptr<RandomSource> MakeRandom(const GameConfig& config, std::uint64_t number) {
+  if (config.seed) return std::make_unique<SeededRandom>(*config.seed ^ (number * 0x9E3779B97F4A7C15ull));
+  return std::make_unique<SodiumRandom>();
+}
+
+TableSettings SettingsFor(const GameConfig& config, const lobby::BootTable& boot) {
+  TableSettings settings = config.table;
+  settings.boot = boot.boot;
+  settings.minPlayers = config.minPlayers;
+  return settings;
+}
+
+bool InHand(GameState state) {
+  return state != GameState::Stop && state != GameState::CountDown && state != GameState::Result;
+}
+
+constexpr const char* kCommands[] = {"control.place_bet",          "control.pack",
+                                     "control.see_cards",          "control.side_show",
+                                     "control.side_show_response", "control.sit_out"};
+
+// Reads a key of a request; the first missing or mistyped key is named in `error`.
+class RequestReader {
+ public:
+  explicit RequestReader(const protocol::ParamObject& params) : params_(params) {}
+
+  bool Bool(std::string_view key) {
+    const auto* v = params_.Find(key);
+    if (v && v->Type() == protocol::ValueType::kBool) return v->AsBool();
+    Fail(key, "a bool");
+    return false;
+  }
+  // A whole number may arrive as int32, int64 or a whole double.
+  std::int64_t Long(std::string_view key) {
+    const auto* v = params_.Find(key);
+    if (v) {
+      switch (v->Type()) {
+        case protocol::ValueType::kInt:
+          return v->AsInt();
+        case protocol::ValueType::kLong:
+          return v->AsLong();
+        case protocol::ValueType::kDouble: {
+          const double d = v->AsDouble();
+          if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return static_cast<std::int64_t>(d);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    Fail(key, "a whole number");
+    return 0;
+  }
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+ private:
+  void Fail(std::string_view key, const char* what) {
+    if (error_.empty()) error_ = "\"" + std::string(key) + "\" must be " + what + ".";
+  }
+  const protocol::ParamObject& params_;
+  std::string error_;
+};
+
+}  // namespace
+
+TableRoom::TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfig& config,
+                     lobby::BootTable boot, std::string code, bool isPrivate, std::uint64_t number,
+                     ClosedHandler closed)
+    : zone_(zone),
+      lobby_(lobby),
+      config_(config),
+      boot_(boot),
+      code_(std::move(code)),
+      roomName_("Table " + code_),
+      private_(isPrivate),
+      number_(number),
+      closedHandler_(std::move(closed)),
+      random_(MakeRandom(config, number)),
+      table_(SettingsFor(config, boot), *random_),
+      ledger_(*lobby.store, "table:" + code_ + ":" + std::to_string(number)) {}
+
+TableRoom::~TableRoom() = default;
+
+bool TableRoom::Open() {
+  net::RoomSettings settings;
+  settings.name = roomName_;
+  settings.group = "table";
+  settings.clientWritableVariables = {"dealerImageNumber"};
+  table_.TakeEvents(events_);
+  for (const auto& event : events_) {
+    if (const auto* room = std::get_if<RoomVariablesChange>(&event)) {
+      const auto params = ToParams(room->variables);
+      for (const auto& [name, value] : *params)
+        settings.variables.Put(name, value);
+    }
+  }
+  events_.clear();
+  std::weak_ptr<TableRoom> weak = weak_from_this();
+  room_ = zone_.CreateRoom(settings, [&](net::Room& room) {
+    for (const char* cmd : kCommands) {
+      room.AddRequestHandler(cmd, [weak](const net::ExtensionRequest& r) {
+        if (auto self = weak.lock()) self->Handle(r);
+      });
+    }
+    if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room);
+    room.SetUserJoinedHandler([weak](net::Room&, const std::shared_ptr<net::User>& u) {
+      if (auto self = weak.lock()) self->OnUserJoined(u);
+    });
+    room.SetUserLeftHandler([weak](net::Room&, const std::shared_ptr<net::User>& u) {
+      if (auto self = weak.lock()) self->OnUserLeft(u);
+    });
+  });
+  if (!room_) return false;
+  tickTimer_ = std::make_unique<asio::steady_timer>(room_->GetStrand());
+  botTimer_ = std::make_unique<asio::steady_timer>(room_->GetStrand());
+  asio::post(room_->GetStrand(), [weak] {
+    if (auto self = weak.lock()) self->ScheduleTick();
+  });
+  return true;
+}
+
+void TableRoom::Shutdown() {
+  shutdown_ = true;
+  if (tickTimer_) tickTimer_->cancel();
+  if (botTimer_) botTimer_->cancel();
+}
+
+int TableRoom::SeatsForPeople() const {
+  // Bots give their seats up to people.
+  return Table::kSeats - people_.load() - reserved_.load();
+}
+
+void TableRoom::Admit(const std::shared_ptr<net::User>& user, std::function<void(const Refusal&)> refused) {
+  asio::post(room_->GetStrand(), [self = shared_from_this(), user, refused = std::move(refused)] {
+    --self->reserved_;
+    self->AdmitOnStrand(user, refused);
+  });
+}
+
+void TableRoom::AdmitOnStrand(const std::shared_ptr<net::User>& user,
+                              const std::function<void(const Refusal&)>& refused) {
+  const UserId id = user->Id();
+  const auto full = [&] {
+    refused({static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full."});
+  };
+  if (closed_ || shutdown_) return full();
+  if (seated_.count(id)) {
+    return refused({static_cast<std::int32_t>(ErrorCode::kAlreadyInRoom),
+                    {roomName_},
+                    "You are already seated at this table."});
+  }
+  if (table_.Players().size() >= static_cast<std::size_t>(Table::kSeats)) {
+    // A bot that is not playing the hand gives its seat up at once.
+    for (const auto& [other, occupant] : seated_) {
+      const auto view = table_.ViewFor(other);
+      if (occupant.bot && view && (!InHand(table_.State()) || !view->inHand)) {
+        StandUpBot(other);
+        break;
+      }
+    }
+    if (table_.Players().size() >= static_cast<std::size_t>(Table::kSeats)) return full();
+  }
+  const auto failed = [&](const std::string& message) {
+    refused({static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {"req::join::teenpatti"}, message});
+  };
+  std::string reason;
+  const auto chips = ledger_.SitDown(id, user->Name(), reason);
+  if (!chips) return failed(reason);
+  if (*chips < boot_.coinsRequired) {
+    ledger_.Unseat(id);
+    return failed("Minimum " + std::to_string(boot_.coinsRequired) + " points required in " +
+                  std::to_string(boot_.boot) + " point boot table.");
+  }
+  PlayerInfo info;
+  info.user = id;
+  info.chips = *chips;
+  info.displayName = user->Name();
+  if (const auto account = lobby_.store->FindAccount(user->Name())) {
+    if (!account->displayName.empty()) info.displayName = account->displayName;
+    info.imageUrl = lobby_.config.AvatarFor(account->id);
+  }
+  const CommandResult joined = table_.Join(info);
+  if (!joined.ok) {
+    ledger_.Unseat(id);
+    table_.TakeEvents(events_);
+    return joined.message == "The table is full." ? full() : failed(joined.message);
+  }
+  seated_[id] = {user, false};
+  known_[id] = user;
+  ++people_;
+  if (const std::int32_t code = EnterRoom(user); code != 0) {
+    spdlog::warn("table {}: user {} could not enter the room (code {})", roomName_, id, code);
+    seated_.erase(id);
+    --people_;
+    table_.Leave(id);
+    Flush();
+    ClearTableVariables(user);
+    return refused({code, {roomName_}, "The table could not be joined."});
+  }
+  spdlog::info("table {}: user {} \"{}\" sat down with {} chips", roomName_, id, user->Name(), *chips);
+  Rebalance();
+  ScheduleBot();
+}
+
+std::int32_t TableRoom::EnterRoom(const std::shared_ptr<net::User>& user) {
+  table_.TakeEvents(events_);
+  std::vector<TableEvent> events = std::move(events_);
+  events_.clear();
+  const auto ownState = [&](const TableEvent& event) {
+    const auto* change = std::get_if<UserVariablesChange>(&event);
+    return change && change->user == user->Id() && change->audience.everyone;
+  };
+  // His own variables first, so that his RoomJoined (and the others' UserEntered) carries them.
+  for (const auto& event : events) {
+    if (ownState(event)) Apply(event);
+  }
+  const std::int32_t code = zone_.JoinRoom(user, room_);
+  if (code != 0) return code;
+  for (const auto& event : events) {
+    if (!ownState(event)) Apply(event);
+  }
+  return 0;
+}
+
+void TableRoom::OnUserJoined(const std::shared_ptr<net::User>& user) {
+  // Seats are taken through the join requests only; a client that joins the room by name is shown out.
+  if (!seated_.count(user->Id())) {
+    spdlog::info("table {}: user {} joined without a seat; removed", roomName_, user->Id());
+    zone_.LeaveRoom(user, room_);
+  }
+}
+
+void TableRoom::OnUserLeft(const std::shared_ptr<net::User>& user) {
+  const auto it = seated_.find(user->Id());
+  if (it == seated_.end() || it->second.bot) return;
+  seated_.erase(it);
+  --people_;
+  table_.Leave(user->Id());
+  Flush();
+  ClearTableVariables(user);
+  spdlog::info("table {}: user {} left", roomName_, user->Id());
+  Rebalance();
+  CloseIfDeserted();
+  ScheduleBot();
+}
+
+void TableRoom::ClearTableVariables(const std::shared_ptr<net::User>& user) {
+  // Another table he has joined since owns his variables now.
+  for (const auto& room : user->Rooms()) {
+    if (room->Group() == "table" && room != room_) return;
+  }
+  protocol::ParamObject clear;
+  for (int i = 0; i < TableSchema::kUserVariables; ++i)
+    clear.PutNull(TableSchema::UserName(i));
+  zone_.SetUserVariables(user, clear);
+}
+
+bool TableRoom::CheckSender(const net::ExtensionRequest& request) {
+  if (!config_.verifyToken) return true;
+  const std::string* token = request.params->FindUtfString("token");
+  const auto owner = token ? config_.verifyToken(*token) : std::nullopt;
+  if (owner && *owner == request.user->Name()) return true;
+  spdlog::warn("table {}: \"{}\" from user {} refused: its token does not prove the sender", roomName_,
+               request.cmd, request.user->Id());
+  SendError(*request.user, "Your sign-in has expired; sign in again.");
+  return false;
+}
+
+void TableRoom::SendError(const net::User& user, const std::string& message) {
+  auto params = protocol::ParamObject::Create();
+  params->PutUtfString("message", message);
+  const_cast<net::User&>(user).SendResponse("error", params, room_.get());
+}
+
+void TableRoom::Handle(const net::ExtensionRequest& request) {
+  if (closed_ || !CheckSender(request)) return;
+  const UserId id = request.user->Id();
+  RequestReader read(*request.params);
+  const std::string& cmd = request.cmd;
+  if (cmd == "control.place_bet") {
+    BetRequest bet;
+    bet.bet = read.Long("bet");
+    bet.isBlind = read.Bool("isBlind");
+    bet.show = read.Bool("show");
+    bet.tableShow = read.Bool("table_show");
+    if (read.Ok()) table_.PlaceBet(id, bet);
+  } else if (cmd == "control.pack") {
+    table_.Pack(id);
+  } else if (cmd == "control.see_cards") {
+    table_.SeeCards(id);
+  } else if (cmd == "control.side_show") {
+    const std::int64_t bet = read.Long("bet");
+    const bool isBlind = read.Bool("isBlind");
+    if (read.Ok()) table_.SideShow(id, bet, isBlind);
+  } else if (cmd == "control.side_show_response") {
+    const bool accept = read.Bool("isAccept");
+    if (read.Ok()) table_.SideShowResponse(id, accept);
+  } else if (cmd == "control.sit_out") {
+    const bool sitOut = read.Bool("isSitOut");
+    if (read.Ok()) table_.SitOut(id, sitOut);
+  }
+  if (!read.Ok()) {
+    spdlog::info("table {}: \"{}\" from user {} refused: {}", roomName_, cmd, id, read.Error());
+    SendError(*request.user, read.Error());
+    return;
+  }
+  Flush();
+  ScheduleBot();
+}
+
+void TableRoom::Flush() {
+  table_.TakeEvents(events_);
+  for (const auto& event : events_)
+    Apply(event);
+  events_.clear();
+}
+
+std::shared_ptr<net::User> TableRoom::Present(UserId id) const {
+  const auto it = seated_.find(id);
+  return it == seated_.end() ? nullptr : it->second.user;
+}
+
+std::vector<std::shared_ptr<net::User>> TableRoom::Recipients(const Audience& audience) const {
+  std::vector<std::shared_ptr<net::User>> out;
+  for (const UserId id : audience.users) {
+    const auto it = seated_.find(id);
+    if (it != seated_.end() && !it->second.bot) out.push_back(it->second.user);
+  }
+  return out;
+}
+
+void TableRoom::Apply(const TableEvent& event) {
+  if (const auto* room = std::get_if<RoomVariablesChange>(&event)) {
+    room_->SetVariables(*ToParams(room->variables));
+  } else if (const auto* change = std::get_if<UserVariablesChange>(&event)) {
+    const auto user = Present(change->user);
+    if (!user) return;  // gone: nobody here shows him any more
+    const auto params = ToParams(change->variables);
+    if (change->audience.everyone) {
+      zone_.SetUserVariables(user, *params);
+    } else {
+      zone_.SendUserVariablesTo(*user, *params, Recipients(change->audience));
+    }
+  } else if (const auto* response = std::get_if<TableResponse>(&event)) {
+    const auto params = ToParams(response->params);
+    if (response->audience.everyone) {
+      room_->Broadcast(response->cmd, params);
+    } else {
+      for (const auto& user : Recipients(response->audience))
+        user->SendResponse(response->cmd, params, room_.get());
+    }
+  } else if (const auto* hand = std::get_if<HandSettlement>(&event)) {
+    ledger_.Book(*hand, [this](UserId id) -> std::int64_t {
+      const auto it = known_.find(id);
+      return it == known_.end() || !lobby_.lobby ? 0 : lobby_.lobby->ContestFor(*it->second);
+    });
+  } else if (const auto* released = std::get_if<SeatReleased>(&event)) {
+    ledger_.Book(*released);
+  }
+}
+
+bool TableRoom::IsBot(UserId id) const {
+  const auto it = seated_.find(id);
+  return it != seated_.end() && it->second.bot;
+}
+
+void TableRoom::Rebalance() {
+  if (closed_ || shutdown_) return;
+  BotSeating::Seats seats;
+  seats.people = people_.load();
+  seats.bots = static_cast<int>(seated_.size()) - seats.people;
+  seats.capacity =
+      Table::kSeats - (static_cast<int>(table_.Players().size()) - static_cast<int>(seated_.size()));
+  seats.minimumPlayers = std::clamp(config_.bots, 0, Table::kSeats);
+  int change = BotSeating::Change(seats);
+  for (; change > 0; --change)
+    SeatBot();
+  // Bots stand up between hands (or at once when no person is left to play with).
+  if (change < 0 && (seats.people == 0 || !InHand(table_.State()))) {
+    std::vector<UserId> bots;
+    for (const auto& [id, occupant] : seated_) {
+      if (occupant.bot) bots.push_back(id);
+    }
+    for (; change < 0 && !bots.empty(); ++change) {
+      StandUpBot(bots.back());
+      bots.pop_back();
+    }
+  }
+}
+
+void TableRoom::SeatBot() {
+  const std::uint32_t number = nextBotNumber++;
+  auto user = std::make_shared<net::User>(nextBotUserId++, "bot:" + std::to_string(number),
+                                          std::weak_ptr<net::Session>());
+  PlayerInfo info;
+  info.user = user->Id();
+  info.displayName = BotSeating::Name(number);
+  if (!config_.avatarUrlBase.empty())
+    info.imageUrl = config_.avatarUrlBase + "/" + BotSeating::AvatarKey(number) + ".png";
+  info.chips = boot_.boot * std::max<std::int64_t>(1, config_.botChipsInBoots);
+  if (!table_.Join(info).ok) {
+    table_.TakeEvents(events_);
+    events_.clear();
+    return;
+  }
+  seated_[user->Id()] = {user, true};
+  if (EnterRoom(user) != 0) {
+    seated_.erase(user->Id());
+    table_.Leave(user->Id());
+    Flush();
+  }
+}
+
+void TableRoom::StandUpBot(UserId bot) {
+  const auto user = Present(bot);
+  if (!user) return;
+  table_.Leave(bot);
+  Flush();
+  seated_.erase(bot);
+  zone_.LeaveRoom(user, room_);
+}
+
+void TableRoom::ScheduleBot() {
+  if (botPending_ || closed_ || shutdown_) return;
+  const auto toAct = table_.ToAct();
+  if (!toAct || !IsBot(*toAct)) return;
+  botPending_ = true;
+  botTimer_->expires_after(config_.botThink);
+  botTimer_->async_wait([weak = weak_from_this()](const std::error_code& ec) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->botPending_ = false;
+    if (ec || self->closed_ || self->shutdown_) return;
+    const auto result = BotDriver::ActOnce(
+        self->table_, [&](UserId id) { return self->IsBot(id); }, *self->random_);
+    if (result && !result->ok)
+      spdlog::warn("table {}: a bot's move was refused: {}", self->roomName_, result->message);
+    self->Flush();
+    self->ScheduleBot();
+  });
+}
+
+void TableRoom::ScheduleTick() {
+  if (closed_ || shutdown_) return;
+  tickTimer_->expires_after(config_.tick);
+  tickTimer_->async_wait([weak = weak_from_this()](const std::error_code& ec) {
+    auto self = weak.lock();
+    if (!self || ec) return;
+    self->OnTick();
+  });
+}
+
+void TableRoom::OnTick() {
+  if (closed_ || shutdown_) return;
+  table_.Tick();
+  Flush();
+  Rebalance();
+  CloseIfDeserted();
+  ScheduleBot();
+  ScheduleTick();
+}
+
+void TableRoom::CloseIfDeserted() {
+  if (closed_ || people_.load() > 0 || reserved_.load() > 0 || InHand(table_.State())) return;
+  closed_ = true;
+  for (const auto& id : table_.Players())
+    table_.Leave(id);
+  Flush();
+  tickTimer_->cancel();
+  botTimer_->cancel();
+  zone_.RemoveRoom(room_);
+  seated_.clear();
+  spdlog::info("table {}: closed", roomName_);
+  if (closedHandler_) closedHandler_(*this);
+}
+
+}  // namespace server::game

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <asio/steady_timer.hpp>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/game/GameConfig.h"
+#include "server/lobby/LobbyConfig.h"
+#include "server/lobby/TableLedger.h"
+#include "server/net/RequestHandler.h"
+#include "server/net/fwd.h"
+#include "server/table/RandomSource.h"
+#include "server/table/Table.h"
+
+namespace server::lobby {
+struct LobbyModule;
+}
+
+namespace server::game {
+
+// One table on the network: a room of five seats whose engine runs on the room's strand. It seats people
+// (their stake through the ledger), tops the table up with bots, ticks the engine, routes the table
+// commands to it and sends every record the engine hands out to the record's audience. Everything but
+// the seat counters runs on the room's strand.
+class TableRoom : public std::enable_shared_from_this<TableRoom> {
+ public:
+  // Why a join failed: a RoomJoinError code and its arguments.
+  struct Refusal {
+    std::int32_t code = 0;
+    std::vector<std::string> args;
+    std::string message;  // for the log and the "error" response
+  };
+  using ClosedHandler = std::function<void(const TableRoom&)>;
+
+  TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfig& config, lobby::BootTable boot,
+            std::string code, bool isPrivate, std::uint64_t number, ClosedHandler closed);
+  ~TableRoom();
+
+  // Creates the room and starts the clock; false when the room could not be made.
+  bool Open();
+  // Stops the clock once the server has stopped (no strand runs any more); seated stakes return at the
+  // next start.
+  void Shutdown();
+
+  const std::string& Code() const { return code_; }
+  const std::string& RoomName() const { return roomName_; }
+  std::int64_t Boot() const { return boot_.boot; }
+  bool IsPrivate() const { return private_; }
+  bool IsClosed() const { return closed_.load(); }
+  const std::shared_ptr<net::Room>& GetRoom() const { return room_; }
+  // Seats a join could take now, counting joins on their way; approximate (read off the strand).
+  int PeopleSeated() const { return people_.load(); }
+  int SeatsForPeople() const;
+  void Reserve() { ++reserved_; }
+
+  // Seats the user (posted to the room's strand). `refused` runs when he could not be seated.
+  void Admit(const std::shared_ptr<net::User>& user, std::function<void(const Refusal&)> refused);
+
+ private:
+  struct Occupant {
+    std::shared_ptr<net::User> user;
+    bool bot = false;
+  };
+
+  void AdmitOnStrand(const std::shared_ptr<net::User>& user,
+                     const std::function<void(const Refusal&)>& refused);
+  void OnUserLeft(const std::shared_ptr<net::User>& user);
+  void OnUserJoined(const std::shared_ptr<net::User>& user);
+  void Handle(const net::ExtensionRequest& request);
+  bool CheckSender(const net::ExtensionRequest& request);
+  void SendError(const net::User& user, const std::string& message);
+
+  // Sends the engine's records to their audiences, in order.
+  void Flush();
+  // Sends a Join's records around the user's entry into the room: his own variables before it, so that
+  // his RoomJoined (and the others' UserEntered) carries them, the rest after. 0 or the join's error.
+  std::int32_t EnterRoom(const std::shared_ptr<net::User>& user);
+  void Apply(const TableEvent& event);
+  std::vector<std::shared_ptr<net::User>> Recipients(const Audience& audience) const;
+  std::shared_ptr<net::User> Present(UserId id) const;
+
+  void Rebalance();
+  void SeatBot();
+  void StandUpBot(UserId bot);
+  bool IsBot(UserId id) const;
+  void ScheduleBot();
+  void ScheduleTick();
+  void OnTick();
+  void CloseIfDeserted();
+  void ClearTableVariables(const std::shared_ptr<net::User>& user);
+
+  net::Zone& zone_;
+  lobby::LobbyModule& lobby_;
+  const GameConfig config_;
+  const lobby::BootTable boot_;
+  const std::string code_;
+  const std::string roomName_;
+  const bool private_;
+  const std::uint64_t number_;
+  ClosedHandler closedHandler_;
+
+  std::unique_ptr<RandomSource> random_;
+  Table table_;
+  lobby::TableLedger ledger_;
+  std::shared_ptr<net::Room> room_;
+  std::unique_ptr<asio::steady_timer> tickTimer_;
+  std::unique_ptr<asio::steady_timer> botTimer_;
+  bool botPending_ = false;
+
+  std::map<UserId, Occupant> seated_;
+  // Everyone who sat here, kept for the contest of a hand that settles after he left.
+  std::map<UserId, std::shared_ptr<net::User>> known_;
+  std::uint32_t nextBot_ = 0;
+  std::vector<TableEvent> events_;
+  std::atomic<int> people_{0};
+  std::atomic<int> seats_{0};
+  std::atomic<int> reserved_{0};
+  std::atomic<bool> closed_{false};
+  std::atomic<bool> shutdown_{false};
+};
+
+}  // namespace server::game

@@ -1,0 +1,10 @@
+#pragma once
+
+// Forward declarations of the table rooms' public types.
+namespace server::game {
+
+struct GameConfig;
+class TableDirectory;
+class TableRoom;
+
+}  // namespace server::game

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "protocol/ErrorCode.h"
+#include "tests/server/game/GameFixture.h"
+
+namespace server::game::test {
+namespace {
+
+class TableDirectoryTest : public GameFixture {
+ protected:
+  static std::int32_t JoinError(RecordingClient& c) {
+    const auto errors = c.Of(ServerEventType::kRoomJoinError);
+    return errors.empty() ? 0 : errors.front().errorCode;
+  }
+  static std::string CodeOf(RecordingClient& c) { return c->LastJoinedRoom()->Name().substr(6); }
+};
+
+TEST_F(TableDirectoryTest, ReferralJoinsAreRefusedWithTheirCodes) {
+  RecordingClient& asha = Login("asha");
+  struct Case {
+    const char* code;
+    std::int64_t boot;
+    std::int32_t error;
+  };
+  const Case cases[] = {
+      {"", 0, 203},          // nothing typed
+      {"AB!CD", 100, 203},   // not a code
+      {"NOSUCH", 0, 203},    // names no table, and no boot to open one with
+      {"NEWONE", 123, 203},  // no such boot table
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_FALSE(JoinByCode(asha, c.code, c.boot));
+    EXPECT_EQ(JoinError(asha), c.error);
+  }
+  EXPECT_FALSE(JoinByBoot(asha, 123));
+  EXPECT_EQ(JoinError(asha), static_cast<std::int32_t>(protocol::ErrorCode::kHandlerFailed));
+  // Nothing was staked by any of them.
+  const auto account = module_.store->FindAccount("asha");
+  EXPECT_TRUE(!account || account->atTables == 0);
+}
+
+TEST_F(TableDirectoryTest, AReferralCodeNamesAPrivateTableThatBootJoinsNeverPick) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByCode(asha, "friends1", 100));
+  EXPECT_EQ(TableOf(asha)->Name(), "Table FRIENDS1");
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByCode(bina, " Friends1 "));
+  EXPECT_EQ(TableOf(bina)->Name(), "Table FRIENDS1");
+  RecordingClient& chen = Login("chen");
+  ASSERT_TRUE(JoinByBoot(chen, 100));
+  EXPECT_NE(TableOf(chen)->Name(), "Table FRIENDS1");
+  // A public table's code works too.
+  RecordingClient& dara = Login("dara");
+  ASSERT_TRUE(JoinByCode(dara, CodeOf(chen)));
+  EXPECT_EQ(TableOf(dara)->Name(), TableOf(chen)->Name());
+  // Already at a table: a second join is refused.
+  EXPECT_FALSE(JoinByBoot(dara, 100));
+  EXPECT_EQ(JoinError(dara), static_cast<std::int32_t>(protocol::ErrorCode::kAlreadyInRoom));
+}
+
+TEST_F(TableDirectoryTest, AFullTableRefusesAReferralJoinWithRoomFull) {
+  for (const char* name : {"p1", "p2", "p3", "p4", "p5"}) {
+    RecordingClient& c = Login(name);
+    ASSERT_TRUE(JoinByCode(c, "FULLTABLE", 100)) << name;
+  }
+  RecordingClient& late = Login("late");
+  EXPECT_FALSE(JoinByCode(late, "FULLTABLE"));
+  EXPECT_EQ(JoinError(late), static_cast<std::int32_t>(protocol::ErrorCode::kRoomFull));
+  // By boot amount he gets another table instead.
+  ASSERT_TRUE(JoinByBoot(late, 100));
+  EXPECT_NE(TableOf(late)->Name(), "Table FULLTABLE");
+}
+
+class TableBotsTest : public TableDirectoryTest {
+ protected:
+  void Configure(GameConfig& config) override { config.bots = 2; }
+  static std::vector<std::int32_t> Others(RecordingClient& c) {
+    std::vector<std::int32_t> out;
+    for (const auto& u : c->LastJoinedRoom()->GetUserList()) {
+      if (!u->IsItMe()) out.push_back(u->Id());
+    }
+    return out;
+  }
+};
+
+TEST_F(TableBotsTest, BotsFillATableAndPlayThenGiveTheSeatUpForAPerson) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  ASSERT_TRUE(Pump([&] { return Others(asha).size() == 1; }));
+  const std::int32_t bot = Others(asha).front();
+  ASSERT_TRUE(Pump([&] { return !UserString(asha, bot, "displayName").empty(); }));
+  EXPECT_NE(UserString(asha, bot, "imageUrl").find("/avatars/bot-"), std::string::npos);
+  // The bot plays: it bets, packs or shows on its turns while Asha keeps betting blind.
+  ASSERT_TRUE(Pump(
+      [&] {
+        if (UserBool(asha, Me(asha), "turn")) {
+          asha.events.clear();
+          Command(
+              asha, "place_bet",
+              Bet(static_cast<std::int64_t>(asha->LastJoinedRoom()->GetVariable("lastBet")->GetDoubleValue()),
+                  true));
+          Settle({asha.get()}, std::chrono::milliseconds(40));
+        }
+        return RoomString(asha, "gameState") == "Result" || UserBool(asha, Me(asha), "isPacked");
+      },
+      std::chrono::seconds(15)));
+  // A second person sits down: the bot stands up between hands, leaving the two people.
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByBoot(bina, 100));
+  EXPECT_EQ(TableOf(bina)->Name(), TableOf(asha)->Name());
+  ASSERT_TRUE(Pump([&] { return !TableOf(asha)->GetUserById(bot); }, std::chrono::seconds(15)));
+  EXPECT_EQ(Others(asha), std::vector<std::int32_t>{Me(bina)});
+  EXPECT_TRUE(LedgerOk());
+}
+
+}  // namespace
+}  // namespace server::game::test

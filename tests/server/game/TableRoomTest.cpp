@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "tests/server/game/GameFixture.h"
+
+namespace server::game::test {
+namespace {
+
+class TableRoomTest : public GameFixture {
+ protected:
+  // Two players seated at one table of boot 100, the hand running; returns {on turn, waiting}.
+  std::pair<RecordingClient*, RecordingClient*> RunningHand() {
+    RecordingClient& asha = Login("asha");
+    RecordingClient& bina = Login("bina");
+    EXPECT_TRUE(JoinByBoot(asha, 100));
+    EXPECT_TRUE(JoinByBoot(bina, 100));
+    EXPECT_EQ(TableOf(asha)->Name(), TableOf(bina)->Name());
+    EXPECT_TRUE(Pump([&] {
+      return RoomString(asha, "gameState") == "Running" &&
+             (UserBool(asha, Me(asha), "turn") || UserBool(asha, Me(bina), "turn"));
+    }));
+    Settle(Raw(All()), std::chrono::milliseconds(30));
+    if (UserBool(asha, Me(asha), "turn")) return {&asha, &bina};
+    return {&bina, &asha};
+  }
+  static double RoomDouble(RecordingClient& c, const char* name) {
+    auto v = c->LastJoinedRoom()->GetVariable(name);
+    return v && v->Type() == protocol::ValueType::kDouble ? v->GetDoubleValue() : -1;
+  }
+};
+
+TEST_F(TableRoomTest, JoinByBootSeatsThePlayerWithTheVariablesTheClientReads) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  auto room = TableOf(asha);
+  EXPECT_EQ(room->Group(), "table");
+  ASSERT_TRUE(room->GetVariable("boot"));
+  EXPECT_EQ(room->GetVariable("boot")->Type(), protocol::ValueType::kDouble);
+  EXPECT_EQ(room->GetVariable("boot")->GetDoubleValue(), 100.0);
+  EXPECT_EQ(RoomString(asha, "gameState"), "Stop");
+  // The RoomJoined record already carries his seat.
+  auto slot = UserVar(asha, Me(asha), "slot");
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->Type(), protocol::ValueType::kInt);
+  EXPECT_EQ(slot->GetIntValue(), 0);
+  auto chips = UserVar(asha, Me(asha), "chips");
+  ASSERT_TRUE(chips);
+  EXPECT_EQ(chips->Type(), protocol::ValueType::kDouble);
+  EXPECT_EQ(chips->GetDoubleValue(), static_cast<double>(kGrant));
+  EXPECT_EQ(UserString(asha, Me(asha), "displayName").empty(), false);
+  EXPECT_NE(UserString(asha, Me(asha), "imageUrl").find("/avatars/"), std::string::npos);
+  // The waiting panel's notification, after the join.
+  ASSERT_TRUE(Pump([&] { return Saw(asha, "Stop"); }));
+  // His whole balance is his stake at the table.
+  EXPECT_EQ(Account("asha").balance, 0);
+  EXPECT_EQ(Account("asha").atTables, kGrant);
+}
+
+TEST_F(TableRoomTest, TwoPlayersPlayAHandToTheResultWithTheStatesInOrder) {
+  auto [first, second] = RunningHand();
+  Command(*first, "place_bet", Bet(100, true));
+  ASSERT_TRUE(Pump([&] { return UserBool(*first, Me(*second), "turn"); }));
+  Command(*second, "pack");
+  ASSERT_TRUE(Pump([&] { return Saw(*first, "Result") && Saw(*second, "Result"); }));
+  const std::vector<std::string> expected = {"CountDown",       "Start",   "CollectBootAmount",
+                                             "DistributeCards", "Running", "Result"};
+  auto states = States(*first);
+  // The first to join also saw the waiting panel first.
+  if (!states.empty() && states.front() == "Stop") states.erase(states.begin());
+  ASSERT_GE(states.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 6), expected);
+  EXPECT_TRUE(UserBool(*first, Me(*first), "winner"));
+  // The hand is booked: the winner took the loser's boot and bet... the loser paid his boot only.
+  ASSERT_TRUE(Pump([&] {
+    return Account(names_[first]).atTables == kGrant + 100 &&
+           Account(names_[second]).atTables == kGrant - 100;
+  }));
+  EXPECT_TRUE(LedgerOk());
+}
+
+TEST_F(TableRoomTest, RefusedCommandsAnswerAnErrorAndChangeNothing) {
+  auto [first, second] = RunningHand();
+  const double pot = RoomDouble(*first, "amount");
+  struct Case {
+    RecordingClient* who;
+    const char* cmd;
+    std::shared_ptr<protocol::ParamObject> params;
+    std::string token;
+    std::string message;
+  };
+  auto missing = protocol::ParamObject::Create();
+  missing->PutLong("bet", 100);
+  const std::vector<Case> cases = {
+      {second, "place_bet", Bet(100, true), "", "It is not your turn."},
+      {first, "place_bet", Bet(300, true), "", "Bet must be 100 or 200."},
+      {first, "place_bet", Bet(200, false), "", "You have not seen your cards: bet blind."},
+      {first, "place_bet", missing, "", "\"isBlind\" must be a bool."},
+      {first, "side_show_response", nullptr, "", "\"isAccept\" must be a bool."},
+      {first, "pack", nullptr, "dev:someone-else", "Your sign-in has expired; sign in again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd + std::string(" ") + c.message);
+    c.who->events.clear();
+    Command(*c.who, c.cmd, c.params, c.token);
+    ASSERT_TRUE(Pump([&] { return !Errors(*c.who).empty(); }));
+    EXPECT_EQ(Errors(*c.who).front(), c.message);
+  }
+  Settle(Raw(All()));
+  EXPECT_EQ(RoomDouble(*first, "amount"), pot);
+  EXPECT_TRUE(UserBool(*first, Me(*first), "turn"));
+  EXPECT_FALSE(UserBool(*second, Me(*first), "isPacked"));
+}
+
+TEST_F(TableRoomTest, AnotherPlayersCardsAreNeverSeenBeforeTheResult) {
+  auto [first, second] = RunningHand();
+  Command(*first, "see_cards");
+  ASSERT_TRUE(Pump([&] { return UserBool(*second, Me(*first), "isCardSeen"); }));
+  EXPECT_FALSE(UserString(*first, Me(*first), "cards").empty());
+  EXPECT_TRUE(UserString(*second, Me(*first), "cards").empty());
+  // The seen player packs: the hand ends without a show, so his cards stay his.
+  Command(*first, "pack");
+  ASSERT_TRUE(Pump([&] { return Saw(*second, "Result"); }));
+  Settle(Raw(All()));
+  EXPECT_TRUE(UserString(*second, Me(*first), "cards").empty());
+  // The winner by default learns his own cards; the one who packed never does.
+  EXPECT_FALSE(UserString(*second, Me(*second), "cards").empty());
+  EXPECT_TRUE(UserString(*first, Me(*second), "cards").empty());
+}
+
+TEST_F(TableRoomTest, LeavingMidHandPacksAndTakesTheChipsAlong) {
+  auto [first, second] = RunningHand();
+  const std::string leaver = names_[first];
+  const std::string stayer = names_[second];
+  const std::string roomName = TableOf(*first)->Name();
+  ASSERT_TRUE((*first)->LeaveRoom(TableOf(*first)));
+  ASSERT_TRUE(Pump([&] { return Saw(*second, "Result"); }));
+  EXPECT_TRUE(UserBool(*second, Me(*second), "winner"));
+  // He took what he had not bet at once; his boot went to the winner with the hand.
+  ASSERT_TRUE(Pump([&] { return Account(leaver).balance == kGrant - 100 && Account(leaver).atTables == 0; }));
+  ASSERT_TRUE(Pump([&] { return Account(stayer).atTables == kGrant + 100; }));
+  // The last one out: the table closes and his stake is back in his balance.
+  (*second)->Disconnect();
+  ASSERT_TRUE(Pump([&] { return !server_->GetZone().FindRoom(roomName) && Account(stayer).atTables == 0; }));
+  EXPECT_EQ(Account(stayer).balance, kGrant + 100);
+  EXPECT_TRUE(LedgerOk());
+}
+
+}  // namespace
+}  // namespace server::game::test
