@@ -139,6 +139,10 @@ bool TableRoom::Open() {
       });
     }
     if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room);
+    room.SetClientVariablesHandler(
+        [weak](net::Room&, const std::shared_ptr<net::User>& u, const protocol::ParamObject& vars) {
+          if (auto self = weak.lock()) self->OnClientVariables(u, vars);
+        });
     room.SetUserJoinedHandler([weak](net::Room&, const std::shared_ptr<net::User>& u) {
       if (auto self = weak.lock()) self->OnUserJoined(u);
     });
@@ -342,6 +346,20 @@ void TableRoom::Handle(const net::ExtensionRequest& request) {
   }
   Flush();
   ScheduleBot();
+}
+
+void TableRoom::OnClientVariables(const std::shared_ptr<net::User>& user, const protocol::ParamObject& vars) {
+  if (closed_) return;
+  // The room lets clients write the dealer picture only; the engine checks and publishes it.
+  for (const auto& [name, value] : vars) {
+    if (name != "dealerImageNumber") continue;
+    if (value.Type() == protocol::ValueType::kInt) {
+      table_.SetDealerImage(user->Id(), value.AsInt());
+    } else {
+      SendError(*user, "\"dealerImageNumber\" must be an int32.");
+    }
+  }
+  Flush();
 }
 
 void TableRoom::Flush() {

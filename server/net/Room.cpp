@@ -162,6 +162,19 @@ bool Room::Leave(const std::shared_ptr<User>& user) {
   return true;
 }
 
+void Room::SetClientVariables(const std::shared_ptr<User>& user,
+                              const std::shared_ptr<protocol::ParamObject>& vars) {
+  if (!clientVariables_) return SetVariables(*vars);
+  asio::post(strand_, [self = shared_from_this(), user, vars] {
+    try {
+      self->clientVariables_(*self, user, *vars);
+    } catch (const std::exception& e) {
+      spdlog::error("room \"{}\": client-variables handler failed for user {}: {}", self->Name(), user->Id(),
+                    e.what());
+    }
+  });
+}
+
 void Room::RunHook(const RoomUserHandler& hook, const std::shared_ptr<User>& user, const char* what) {
   if (!hook) return;
   try {

@@ -59,6 +59,11 @@ class Room : public std::enable_shared_from_this<Room> {
   void AddRequestHandler(std::string cmd, RequestHandler handler);
   void SetUserJoinedHandler(RoomUserHandler handler) { joined_ = std::move(handler); }
   void SetUserLeftHandler(RoomUserHandler handler) { left_ = std::move(handler); }
+  // When set, a client's accepted SetRoomVariables goes to this handler on the room's strand instead of
+  // being applied, so that game code can check the values and apply them itself (with SetVariables).
+  using ClientVariablesHandler =
+      std::function<void(Room& room, const std::shared_ptr<User>& user, const protocol::ParamObject& vars)>;
+  void SetClientVariablesHandler(ClientVariablesHandler handler) { clientVariables_ = std::move(handler); }
 
   // The wire record; with details it holds the variables and every user with its variables.
   std::shared_ptr<protocol::ParamObject> ToRecord(bool details) const;
@@ -71,6 +76,9 @@ class Room : public std::enable_shared_from_this<Room> {
   bool Leave(const std::shared_ptr<User>& user);
   // Runs the request's handler on the strand.
   void Dispatch(ExtensionRequest request);
+  // A client's SetRoomVariables whose names are all writable: applied, or given to the handler above.
+  void SetClientVariables(const std::shared_ptr<User>& user,
+                          const std::shared_ptr<protocol::ParamObject>& vars);
   std::shared_ptr<protocol::ParamObject> RecordLocked(bool details) const;
   void RunHook(const RoomUserHandler& hook, const std::shared_ptr<User>& user, const char* what);
 
@@ -84,6 +92,7 @@ class Room : public std::enable_shared_from_this<Room> {
   std::unordered_map<std::string, RequestHandler> handlers_;
   RoomUserHandler joined_;
   RoomUserHandler left_;
+  ClientVariablesHandler clientVariables_;
 };
 
 }  // namespace server::net

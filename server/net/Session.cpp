@@ -249,7 +249,7 @@ void Session::HandleReady(const protocol::Message& message) {
           return SendError(Code(ErrorCode::kVariableNotWritable), {name}, message.type);
         }
       }
-      room->SetVariables(*vars);
+      room->SetClientVariables(user_, vars);
       return;
     }
     case MessageType::kSetUserVariables: {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/netlib/RoomVariable.h"
 #include "tests/server/game/GameFixture.h"
 
 namespace server::game::test {
@@ -124,6 +125,31 @@ TEST_F(TableRoomTest, AnotherPlayersCardsAreNeverSeenBeforeTheResult) {
   // The winner by default learns his own cards; the one who packed never does.
   EXPECT_FALSE(UserString(*second, Me(*second), "cards").empty());
   EXPECT_TRUE(UserString(*first, Me(*second), "cards").empty());
+}
+
+TEST_F(TableRoomTest, TheDealerPictureIsCheckedByTheTable) {
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  ASSERT_TRUE(JoinByBoot(bina, 100));
+  const auto picture = [](RecordingClient& c) {
+    auto v = c->LastJoinedRoom()->GetVariable("dealerImageNumber");
+    return v && v->Type() == protocol::ValueType::kInt ? v->GetIntValue() : -1;
+  };
+  const auto set = [](RecordingClient& c, protocol::ParamValue value) {
+    c.events.clear();
+    EXPECT_TRUE(c->SetRoomVariables({netlib::RoomVariable::Create("dealerImageNumber", value)}));
+  };
+  set(asha, protocol::ParamValue::Int(2));
+  ASSERT_TRUE(Pump([&] { return picture(bina) == 2; }));
+  set(asha, protocol::ParamValue::Int(9));
+  ASSERT_TRUE(Pump([&] { return !Errors(asha).empty(); }));
+  EXPECT_EQ(Errors(asha).front(), "No such dealer picture.");
+  set(asha, protocol::ParamValue::UtfString("3"));
+  ASSERT_TRUE(Pump([&] { return !Errors(asha).empty(); }));
+  Settle(Raw(All()));
+  EXPECT_EQ(picture(asha), 2);
+  EXPECT_EQ(picture(bina), 2);
 }
 
 TEST_F(TableRoomTest, LeavingMidHandPacksAndTakesTheChipsAlong) {
