@@ -102,6 +102,13 @@ int main(int argc, char** argv) {
       }
       identity = *chosen;
     }
+    std::string error;
+    const auto developerFile = IdentitySettings::DefaultDeveloperAccountFile();
+    if (IdentitySettings::LoadDeveloperAccount(identity, developerFile, error)) {
+      engine::Log::Info("development mode: the login button signs in with the developer account");
+    } else if (std::filesystem::exists(developerFile)) {
+      engine::Log::Warning("{} is not used: {}", developerFile.string(), error);
+    }
     IdentitySettings::Set(identity);
   }
   // Started before the engine's threads exist; stopped when main returns.

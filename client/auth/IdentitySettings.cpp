@@ -1,8 +1,14 @@
 #include "client/auth/IdentitySettings.h"
 
+#include "platform/engine/Preferences.h"
+
+#include <sys/stat.h>
+
 #include <charconv>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace {
 std::mutex lock;
@@ -72,6 +78,41 @@ std::optional<IdentitySettings> IdentitySettings::WithAddress(IdentitySettings b
   base.host = host;
   base.port = port;
   return base;
+}
+
+bool IdentitySettings::LoadDeveloperAccount(IdentitySettings& settings, const std::filesystem::path& file,
+                                            std::string& error) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    error = "there is no developer account file";
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    error = "the developer account file must be a plain file only its owner can read (chmod 600)";
+    return false;
+  }
+  if (info.st_size > 4096) {
+    error = "the developer account file is too large";
+    return false;
+  }
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto json = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!json.is_object() || !json.contains("email") || !json["email"].is_string() ||
+      !json.contains("password") || !json["password"].is_string() ||
+      json["email"].get<std::string>().empty() || json["password"].get<std::string>().empty()) {
+    error = "the developer account file must hold {\"email\": \"...\", \"password\": \"...\"}";
+    return false;
+  }
+  settings.developerEmail = json["email"].get<std::string>();
+  settings.developerPassword = json["password"].get<std::string>();
+  settings.developmentMode = true;
+  return true;
+}
+
+std::filesystem::path IdentitySettings::DefaultDeveloperAccountFile() {
+  return engine::Preferences::DefaultFile().parent_path() / "developer-account.json";
 }
 
 IdentitySettings IdentitySettings::Current() {

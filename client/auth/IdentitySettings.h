@@ -38,6 +38,14 @@ struct IdentitySettings {
   static std::optional<IdentitySettings> WithAddress(IdentitySettings base, std::string_view address,
                                                      std::string& error);
 
+  // The developer's own account for the development-mode sign-in: {"email", "password"} in a file that
+  // only its owner may read or write. A missing file leaves development mode off; any other problem is
+  // refused with a reason and leaves it off too.
+  static bool LoadDeveloperAccount(IdentitySettings& settings, const std::filesystem::path& file,
+                                   std::string& error);
+  // developer-account.json beside the preference file.
+  static std::filesystem::path DefaultDeveloperAccountFile();
+
   static IdentitySettings Current();
   static void Set(IdentitySettings settings);
 };
