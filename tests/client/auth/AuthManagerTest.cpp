@@ -13,6 +13,7 @@
 #include "client/net/NetworkEntityService.h"
 #include "client/net/NetworkExtension.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Preferences.h"
 #include "platform/identity/OutboxSmsRetriever.h"
 #include "platform/identity/PhoneAuthProvider.h"
@@ -206,6 +207,12 @@ TEST_F(AuthManagerTest, ThePhoneLinkDialogChecksItsInput) {
   EXPECT_FALSE(auth->isLinkAccount()) << "nothing was sent";
 }
 
+TEST_F(AuthManagerTest, TheBackKeyQuits) {
+  eng->GetInput().InjectKey(SDLK_ESCAPE);
+  Frames(1);
+  EXPECT_TRUE(eng->Quitting());
+}
+
 TEST_F(AuthManagerTest, StatusLineNamesWhatIsMissing) {
   struct Case {
     bool connected;
@@ -255,7 +262,10 @@ TEST_F(AuthManagerTest, ASessionFromTheLastRunConnectsWithoutATap) {
 
 TEST_F(AuthManagerTest, FacebookSignsThePreviousUserOutAndCancelSignsNobodyIn) {
   Click("Canvas/LoginPanel/btnFacebook");
+  ASSERT_TRUE(FramesUntil([&] { return Shown("Canvas/FacebookLogin/Panel"); }));
+  EXPECT_EQ(eng->Time().timeScale, 0.0f) << "the game stands still under the social login screen";
   AnswerFacebook(std::nullopt, "Canvas/FacebookLogin");
+  EXPECT_EQ(eng->Time().timeScale, 1.0f);
   ASSERT_TRUE(FramesUntil([&] { return Logged("User cancelled login"); }));
   EXPECT_FALSE(CurrentUser());
 
