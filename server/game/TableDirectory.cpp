@@ -118,10 +118,9 @@ const lobby::BootTable* TableDirectory::FindBoot(const protocol::ParamObject& pa
   return it == boots.end() ? nullptr : &*it;
 }
 
-void TableDirectory::Refuse(const net::User& user, std::int32_t code, const std::vector<std::string>& args,
+void TableDirectory::Refuse(net::User& sender, std::int32_t code, const std::vector<std::string>& args,
                             const std::string& message) const {
-  spdlog::info("tables: join of user {} refused ({}): {}", user.Id(), code, message);
-  auto& sender = const_cast<net::User&>(user);
+  spdlog::info("tables: join of user {} refused ({}): {}", sender.Id(), code, message);
   if (code != static_cast<std::int32_t>(ErrorCode::kRoomFull) &&
       code != static_cast<std::int32_t>(ErrorCode::kInvalidReferral)) {
     // The join error's text says little here; the reason goes along as an error toast.

@@ -52,7 +52,7 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
   std::string NewCode();
   void Seat(const std::shared_ptr<net::User>& user, const std::shared_ptr<TableRoom>& table, const char* cmd,
             int retries);
-  void Refuse(const net::User& user, std::int32_t code, const std::vector<std::string>& args,
+  void Refuse(net::User& sender, std::int32_t code, const std::vector<std::string>& args,
               const std::string& message) const;
   bool AtAnotherTable(const net::ExtensionRequest& request) const;
 

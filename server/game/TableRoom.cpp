@@ -306,10 +306,10 @@ bool TableRoom::CheckSender(const net::ExtensionRequest& request) {
   return false;
 }
 
-void TableRoom::SendError(const net::User& user, const std::string& message) {
+void TableRoom::SendError(net::User& user, const std::string& message) {
   auto params = protocol::ParamObject::Create();
   params->PutUtfString("message", message);
-  const_cast<net::User&>(user).SendResponse("error", params, room_.get());
+  user.SendResponse("error", params, room_.get());
 }
 
 void TableRoom::Handle(const net::ExtensionRequest& request) {
@@ -391,7 +391,13 @@ void TableRoom::Apply(const TableEvent& event) {
     if (!user) return;  // gone: nobody here shows him any more
     const auto params = ToParams(change->variables);
     if (change->audience.everyone) {
-      zone_.SetUserVariables(user, *params);
+      // A seated player's state reaches this room only, not the lobby he is in as well; before he enters
+      // (his own state, for his RoomJoined) it is stored the ordinary way.
+      if (user->IsInRoom(room_->Id())) {
+        zone_.SetUserVariablesInRoom(user, *params, room_);
+      } else {
+        zone_.SetUserVariables(user, *params);
+      }
     } else {
       zone_.SendUserVariablesTo(*user, *params, Recipients(change->audience));
     }

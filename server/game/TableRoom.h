@@ -75,7 +75,7 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
   void Handle(const net::ExtensionRequest& request);
   void OnClientVariables(const std::shared_ptr<net::User>& user, const protocol::ParamObject& vars);
   bool CheckSender(const net::ExtensionRequest& request);
-  void SendError(const net::User& user, const std::string& message);
+  void SendError(net::User& user, const std::string& message);
 
   // Sends the engine's records to their audiences, in order.
   void Flush();

@@ -126,6 +126,22 @@ void Zone::SetUserVariables(const std::shared_ptr<User>& user, const protocol::P
   }
 }
 
+void Zone::SetUserVariablesInRoom(const std::shared_ptr<User>& user, const protocol::ParamObject& changes,
+                                  const std::shared_ptr<Room>& room) {
+  auto applied = std::make_shared<protocol::ParamObject>(user->ApplyVariables(changes));
+  if (applied->Empty()) return;
+  auto m = protocol::NewMessage(MessageType::kUserVariablesUpdate);
+  m->PutInt(fd::kUser, user->Id());
+  m->PutParamObject(fd::kVars, applied);
+  const Frame frame = MakeFrame(*m, config_.limits);
+  if (!frame) return;
+  user->SendFrame(frame);
+  std::lock_guard lock(room->mutex_);
+  for (const auto& u : room->users_) {
+    if (u != user) u->SendFrame(frame);
+  }
+}
+
 void Zone::SendUserVariablesTo(const User& user, const protocol::ParamObject& changes,
                                const std::vector<std::shared_ptr<User>>& recipients) {
   if (changes.Empty() || recipients.empty()) return;

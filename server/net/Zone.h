@@ -56,6 +56,11 @@ class Zone {
   // Null values remove variables. The user and everyone sharing a room with it receive one
   // UserVariablesUpdate with the changes that took effect.
   void SetUserVariables(const std::shared_ptr<User>& user, const protocol::ParamObject& changes);
+  // The same change, stored as the user's state, but sent only to the user and the users of one room: for
+  // variables that mean something in that room alone (a seat at a table), so that other rooms the user
+  // is in (the lobby) do not receive every change.
+  void SetUserVariablesInRoom(const std::shared_ptr<User>& user, const protocol::ParamObject& changes,
+                              const std::shared_ptr<Room>& room);
   // One UserVariablesUpdate of the user's with these values, to the recipients alone; nothing is stored,
   // so nobody else (and no later joiner) ever receives them. For what only some may see, like cards.
   void SendUserVariablesTo(const User& user, const protocol::ParamObject& changes,

@@ -127,6 +127,27 @@ TEST_F(TableRoomTest, AnotherPlayersCardsAreNeverSeenBeforeTheResult) {
   EXPECT_TRUE(UserString(*first, Me(*second), "cards").empty());
 }
 
+TEST_F(TableRoomTest, TheLobbyDoesNotHearTheTablesPlay) {
+  RecordingClient& watcher = Login("watcher");
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  for (RecordingClient* c : {&watcher, &asha, &bina}) {
+    ASSERT_TRUE((*c)->JoinRoom("The Lobby"));
+    ASSERT_TRUE(c->WaitFor(ServerEventType::kRoomJoin));
+  }
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  ASSERT_TRUE(JoinByBoot(bina, 100));
+  ASSERT_TRUE(Pump([&] { return RoomString(asha, "gameState") == "Running"; }));
+  // The whole hand from here on: turns, bets, the result.
+  Settle(Raw(All()), std::chrono::milliseconds(30));
+  watcher.events.clear();
+  RecordingClient& first = UserBool(asha, Me(asha), "turn") ? asha : bina;
+  Command(first, "pack");
+  ASSERT_TRUE(Pump([&] { return Saw(asha, "Result") && Saw(bina, "Result"); }));
+  Settle(Raw(All()));
+  EXPECT_EQ(watcher.Count(ServerEventType::kUserVariablesUpdate), 0u);
+}
+
 TEST_F(TableRoomTest, TheDealerPictureIsCheckedByTheTable) {
   RecordingClient& asha = Login("asha");
   RecordingClient& bina = Login("bina");
