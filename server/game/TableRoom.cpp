@@ -426,6 +426,15 @@ bool TableRoom::IsBot(UserId id) const {
 
 void TableRoom::Rebalance() {
   if (closed_ || shutdown_) return;
+  if (!InHand(table_.State())) {
+    // A bot that can no longer pay the boot makes way for a fresh one.
+    std::vector<UserId> broke;
+    for (const auto& [id, occupant] : seated_) {
+      if (occupant.bot && table_.ChipsOf(id).value_or(0) < boot_.boot) broke.push_back(id);
+    }
+    for (const UserId id : broke)
+      StandUpBot(id);
+  }
   BotSeating::Seats seats;
   seats.people = people_.load();
   seats.bots = static_cast<int>(seated_.size()) - seats.people;
