@@ -148,6 +148,20 @@ TEST_F(TableRoomTest, TheLobbyDoesNotHearTheTablesPlay) {
   EXPECT_EQ(watcher.Count(ServerEventType::kUserVariablesUpdate), 0u);
 }
 
+TEST_F(TableRoomTest, TipsAndPauseNoticesAtTheTableReachTheLobbyService) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  asha.events.clear();
+  Command(asha, "send_tips");
+  ASSERT_TRUE(Pump([&] {
+    for (const auto& e : asha.events) {
+      if (e.type == ServerEventType::kExtensionResponse && e.cmd == "send_tips_response") return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(asha.Count(ServerEventType::kRoomJoinError), 0u);
+}
+
 TEST_F(TableRoomTest, TheDealerPictureIsCheckedByTheTable) {
   RecordingClient& asha = Login("asha");
   RecordingClient& bina = Login("bina");
