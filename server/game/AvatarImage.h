@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace server::game {
+
+// A player's or a bot's generated picture: a symmetric pattern of squares in a colour, both drawn from
+// the key, so that a key always gives the same picture. No image library: the PNG is written directly
+// (uncompressed deflate blocks), which keeps the server free of client dependencies.
+class AvatarImage {
+ public:
+  static constexpr int kSize = 64;
+
+  // The picture as PNG bytes, kSize x kSize, RGB.
+  static std::string Png(std::string_view key);
+};
+
+}  // namespace server::game
