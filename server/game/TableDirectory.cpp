@@ -172,38 +172,60 @@ std::shared_ptr<TableRoom> TableDirectory::OpenTable(const lobby::BootTable& boo
   return table;
 }
 
+bool TableDirectory::BeginJoin(const net::ExtensionRequest& request) {
+  if (AtAnotherTable(request)) return false;
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    first = joining_.insert(request.user->Id()).second;
+  }
+  // A second join while the first is on its way would seat him twice.
+  if (!first) {
+    Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kAlreadyInRoom), {request.cmd},
+           "You are already joining a table.");
+  }
+  return first;
+}
+
+void TableDirectory::EndJoin(std::int32_t user) {
+  std::lock_guard lock(mutex_);
+  joining_.erase(user);
+}
+
 void TableDirectory::Seat(const std::shared_ptr<net::User>& user, const std::shared_ptr<TableRoom>& table,
-                          const char* cmd, int retries) {
+                          bool byBoot, int retries) {
   table->Reserve();
   std::weak_ptr<TableDirectory> weak = weak_from_this();
-  const bool byBoot = std::string_view(cmd) == kJoinByBoot;
-  const std::int64_t boot = table->Boot();
-  table->Admit(user, [weak, user, table, byBoot, boot, retries](const TableRoom::Refusal& refusal) {
+  const lobby::BootTable boot{table->Boot(), 0};
+  table->Admit(user, [weak, user, byBoot, boot, retries](const TableRoom::Refusal* refusal) {
     auto self = weak.lock();
     if (!self) return;
-    // A public table that filled or closed meanwhile: another one will do.
-    if (byBoot && retries > 0 && refusal.code == static_cast<std::int32_t>(ErrorCode::kRoomFull)) {
-      auto params = protocol::ParamObject::Create();
-      params->PutLong("boot_amount", boot);
-      net::ExtensionRequest again{user, nullptr, kJoinByBoot, params};
-      asio::post(self->zone_.GetStrand(), [self, again, retries] {
-        bool present = false;
-        const auto* bootTable = self->FindBoot(*again.params, present);
-        if (!bootTable) return;
-        auto next = self->OpenTable(*bootTable, self->NewCode(), false);
-        if (next) self->Seat(again.user, next, kJoinByBoot, retries - 1);
+    if (!refusal) return self->EndJoin(user->Id());
+    // A public table that filled or closed meanwhile: a new one will do.
+    if (byBoot && retries > 0 && refusal->code == static_cast<std::int32_t>(ErrorCode::kRoomFull)) {
+      asio::post(self->zone_.GetStrand(), [self, user, boot, retries] {
+        const auto& boots = self->lobby_.config.bootTables;
+        const auto it =
+            std::find_if(boots.begin(), boots.end(), [&](const auto& b) { return b.boot == boot.boot; });
+        auto next = it == boots.end() ? nullptr : self->OpenTable(*it, self->NewCode(), false);
+        if (next) return self->Seat(user, next, true, retries - 1);
+        self->EndJoin(user->Id());
+        self->Refuse(*user, static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full.");
       });
       return;
     }
-    self->Refuse(*user, refusal.code, refusal.args, refusal.message);
+    self->EndJoin(user->Id());
+    self->Refuse(*user, refusal->code, refusal->args, refusal->message);
   });
 }
 
 void TableDirectory::JoinByBoot(const net::ExtensionRequest& request) {
-  if (AtAnotherTable(request)) return;
+  if (!BeginJoin(request)) return;
+  const std::int32_t id = request.user->Id();
   bool present = false;
   const auto* boot = FindBoot(*request.params, present);
   if (!boot) {
+    EndJoin(id);
     return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {kJoinByBoot},
                   present ? "There is no table with that boot amount." : "\"boot_amount\" is missing.");
   }
@@ -215,17 +237,20 @@ void TableDirectory::JoinByBoot(const net::ExtensionRequest& request) {
   }
   if (!best) best = OpenTable(*boot, NewCode(), false);
   if (!best) {
+    EndJoin(id);
     return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {kJoinByBoot},
                   "No table could be opened.");
   }
-  Seat(request.user, best, kJoinByBoot, 2);
+  Seat(request.user, best, true, 2);
 }
 
 void TableDirectory::JoinByReferral(const net::ExtensionRequest& request) {
-  if (AtAnotherTable(request)) return;
+  if (!BeginJoin(request)) return;
+  const std::int32_t id = request.user->Id();
   const std::string* typed = request.params->FindUtfString("referral_code");
   const std::string code = typed ? NormaliseCode(*typed) : std::string();
   const auto invalid = [&] {
+    EndJoin(id);
     Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kInvalidReferral), {},
            "Invalid referral code.");
   };
@@ -240,9 +265,10 @@ void TableDirectory::JoinByReferral(const net::ExtensionRequest& request) {
     if (!table) return invalid();
   }
   if (table->SeatsForPeople() <= 0) {
+    EndJoin(id);
     return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full.");
   }
-  Seat(request.user, table, kJoinByReferral, 0);
+  Seat(request.user, table, false, 0);
 }
 
 std::shared_ptr<TableDirectory> InstallTables(net::Zone& zone, lobby::LobbyModule& lobby,

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,12 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
   const lobby::BootTable* FindBoot(const protocol::ParamObject& params, bool& present) const;
   std::shared_ptr<TableRoom> OpenTable(const lobby::BootTable& boot, std::string code, bool isPrivate);
   std::string NewCode();
-  void Seat(const std::shared_ptr<net::User>& user, const std::shared_ptr<TableRoom>& table, const char* cmd,
+  // Admits the user at the table; a public table that filled meanwhile is retried at a new one.
+  void Seat(const std::shared_ptr<net::User>& user, const std::shared_ptr<TableRoom>& table, bool byBoot,
             int retries);
+  // One join at a time per user: false (answered) when he is at a table or on his way to one.
+  bool BeginJoin(const net::ExtensionRequest& request);
+  void EndJoin(std::int32_t user);
   void Refuse(net::User& sender, std::int32_t code, const std::vector<std::string>& args,
               const std::string& message) const;
   bool AtAnotherTable(const net::ExtensionRequest& request) const;
@@ -61,6 +66,7 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
   const GameConfig config_;
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<TableRoom>> tables_;  // by code
+  std::set<std::int32_t> joining_;                            // users whose join is on its way
   std::uint64_t nextNumber_ = 1;
   std::uint64_t codeState_;
 };

@@ -170,24 +170,26 @@ int TableRoom::SeatsForPeople() const {
   return Table::kSeats - people_.load() - reserved_.load();
 }
 
-void TableRoom::Admit(const std::shared_ptr<net::User>& user, std::function<void(const Refusal&)> refused) {
-  asio::post(room_->GetStrand(), [self = shared_from_this(), user, refused = std::move(refused)] {
+void TableRoom::Admit(const std::shared_ptr<net::User>& user, std::function<void(const Refusal*)> finished) {
+  asio::post(room_->GetStrand(), [self = shared_from_this(), user, finished = std::move(finished)] {
     --self->reserved_;
-    self->AdmitOnStrand(user, refused);
+    const auto refusal = self->AdmitOnStrand(user);
+    if (finished) finished(refusal ? &*refusal : nullptr);
   });
 }
 
-void TableRoom::AdmitOnStrand(const std::shared_ptr<net::User>& user,
-                              const std::function<void(const Refusal&)>& refused) {
+std::optional<TableRoom::Refusal> TableRoom::AdmitOnStrand(const std::shared_ptr<net::User>& user) {
   const UserId id = user->Id();
-  const auto full = [&] {
-    refused({static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full."});
+  const Refusal full{static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full."};
+  const auto failed = [&](std::string message) {
+    return Refusal{
+        static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {"req::join::teenpatti"}, std::move(message)};
   };
-  if (closed_ || shutdown_) return full();
+  if (closed_ || shutdown_) return full;
   if (seated_.count(id)) {
-    return refused({static_cast<std::int32_t>(ErrorCode::kAlreadyInRoom),
-                    {roomName_},
-                    "You are already seated at this table."});
+    return Refusal{static_cast<std::int32_t>(ErrorCode::kAlreadyInRoom),
+                   {roomName_},
+                   "You are already seated at this table."};
   }
   if (table_.Players().size() >= static_cast<std::size_t>(Table::kSeats)) {
     // A bot that is not playing the hand gives its seat up at once.
@@ -198,11 +200,8 @@ void TableRoom::AdmitOnStrand(const std::shared_ptr<net::User>& user,
         break;
       }
     }
-    if (table_.Players().size() >= static_cast<std::size_t>(Table::kSeats)) return full();
+    if (table_.Players().size() >= static_cast<std::size_t>(Table::kSeats)) return full;
   }
-  const auto failed = [&](const std::string& message) {
-    refused({static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {"req::join::teenpatti"}, message});
-  };
   std::string reason;
   const auto chips = ledger_.SitDown(id, user->Name(), reason);
   if (!chips) return failed(reason);
@@ -223,7 +222,8 @@ void TableRoom::AdmitOnStrand(const std::shared_ptr<net::User>& user,
   if (!joined.ok) {
     ledger_.Unseat(id);
     table_.TakeEvents(events_);
-    return joined.message == "The table is full." ? full() : failed(joined.message);
+    events_.clear();
+    return joined.message == "The table is full." ? full : failed(joined.message);
   }
   seated_[id] = {user, false};
   known_[id] = user;
@@ -235,11 +235,16 @@ void TableRoom::AdmitOnStrand(const std::shared_ptr<net::User>& user,
     table_.Leave(id);
     Flush();
     ClearTableVariables(user);
-    return refused({code, {roomName_}, "The table could not be joined."});
+    return Refusal{code, {roomName_}, "The table could not be joined."};
   }
   spdlog::info("table {}: user {} \"{}\" sat down with {} chips", roomName_, id, user->Name(), *chips);
+  if (zone_.FindUser(user->Id()) != user) {
+    // He logged out while being seated, after the logout had left his rooms: leave for him.
+    zone_.LeaveRoom(user, room_);
+  }
   Rebalance();
   ScheduleBot();
+  return std::nullopt;
 }
 
 std::int32_t TableRoom::EnterRoom(const std::shared_ptr<net::User>& user) {

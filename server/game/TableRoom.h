@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,8 +60,9 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
   int SeatsForPeople() const;
   void Reserve() { ++reserved_; }
 
-  // Seats the user (posted to the room's strand). `refused` runs when he could not be seated.
-  void Admit(const std::shared_ptr<net::User>& user, std::function<void(const Refusal&)> refused);
+  // Seats the user (posted to the room's strand). `finished` runs there with null once he is seated, else
+  // with the reason.
+  void Admit(const std::shared_ptr<net::User>& user, std::function<void(const Refusal*)> finished);
 
  private:
   struct Occupant {
@@ -68,8 +70,7 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
     bool bot = false;
   };
 
-  void AdmitOnStrand(const std::shared_ptr<net::User>& user,
-                     const std::function<void(const Refusal&)>& refused);
+  std::optional<Refusal> AdmitOnStrand(const std::shared_ptr<net::User>& user);
   void OnUserLeft(const std::shared_ptr<net::User>& user);
   void OnUserJoined(const std::shared_ptr<net::User>& user);
   void Handle(const net::ExtensionRequest& request);

@@ -59,6 +59,22 @@ TEST_F(TableDirectoryTest, AReferralCodeNamesAPrivateTableThatBootJoinsNeverPick
   EXPECT_EQ(JoinError(dara), static_cast<std::int32_t>(protocol::ErrorCode::kAlreadyInRoom));
 }
 
+TEST_F(TableDirectoryTest, TwoJoinsSentAtOnceSeatThePlayerOnce) {
+  RecordingClient& asha = Login("asha");
+  auto params = protocol::ParamObject::Create();
+  params->PutLong("boot_amount", 100);
+  ASSERT_TRUE(asha->SendExtensionRequest(TableDirectory::kJoinByBoot, params));
+  ASSERT_TRUE(asha->SendExtensionRequest(TableDirectory::kJoinByBoot, params));
+  ASSERT_TRUE(Pump([&] {
+    return asha.Count(ServerEventType::kRoomJoin) + asha.Count(ServerEventType::kRoomJoinError) >= 2;
+  }));
+  Settle(Raw(All()));
+  EXPECT_EQ(asha.Count(ServerEventType::kRoomJoin), 1u);
+  EXPECT_EQ(JoinError(asha), static_cast<std::int32_t>(protocol::ErrorCode::kAlreadyInRoom));
+  EXPECT_EQ(Account("asha").atTables, kGrant);
+  EXPECT_EQ(tables_->Tables().size(), 1u);
+}
+
 TEST_F(TableDirectoryTest, AFullTableRefusesAReferralJoinWithRoomFull) {
   for (const char* name : {"p1", "p2", "p3", "p4", "p5"}) {
     RecordingClient& c = Login(name);
