@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "protocol/ErrorCode.h"
 #include "protocol/Fields.h"
@@ -29,7 +30,13 @@ constexpr char kCodeLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";  // nothing 
 }  // namespace
 
 TableDirectory::TableDirectory(net::Zone& zone, lobby::LobbyModule& lobby, GameConfig config)
-    : zone_(zone), lobby_(lobby), config_(std::move(config)), codeState_(config_.seed.value_or(0) ^ 0x5eed) {}
+    : zone_(zone),
+      lobby_(lobby),
+      config_(std::move(config)),
+      codeState_(config_.seed.value_or(0) ^ 0x5eed),
+      runId_(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count()) {}
 
 TableDirectory::~TableDirectory() = default;
 
@@ -156,7 +163,8 @@ std::shared_ptr<TableRoom> TableDirectory::OpenTable(const lobby::BootTable& boo
     number = nextNumber_++;
   }
   std::weak_ptr<TableDirectory> weak = weak_from_this();
-  auto table = std::make_shared<TableRoom>(zone_, lobby_, config_, boot, code, isPrivate, number,
+  const std::string ledgerKey = "table:" + std::to_string(runId_) + ":" + std::to_string(number);
+  auto table = std::make_shared<TableRoom>(zone_, lobby_, config_, boot, code, isPrivate, number, ledgerKey,
                                            [weak](const TableRoom& closed) {
                                              auto self = weak.lock();
                                              if (!self) return;

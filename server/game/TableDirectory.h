@@ -69,6 +69,8 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
   std::set<std::int32_t> joining_;                            // users whose join is on its way
   std::uint64_t nextNumber_ = 1;
   std::uint64_t codeState_;
+  // Tells this run's tables from those of earlier runs in the store.
+  const std::int64_t runId_;
 };
 
 // What the server's main calls before Server::Start; keep the result until after Server::Stop.

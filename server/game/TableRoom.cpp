@@ -101,7 +101,7 @@ class RequestReader {
 
 TableRoom::TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfig& config,
                      lobby::BootTable boot, std::string code, bool isPrivate, std::uint64_t number,
-                     ClosedHandler closed)
+                     std::string ledgerKey, ClosedHandler closed)
     : zone_(zone),
       lobby_(lobby),
       config_(config),
@@ -113,7 +113,7 @@ TableRoom::TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfi
       closedHandler_(std::move(closed)),
       random_(MakeRandom(config, number)),
       table_(SettingsFor(config, boot), *random_),
-      ledger_(*lobby.store, "table:" + code_ + ":" + std::to_string(number)) {}
+      ledger_(*lobby.store, std::move(ledgerKey)) {}
 
 TableRoom::~TableRoom() = default;
 

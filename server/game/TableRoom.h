@@ -39,8 +39,11 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
   };
   using ClosedHandler = std::function<void(const TableRoom&)>;
 
+  // `number` seeds the table's deals in tests; `ledgerKey` names the table in the store and must never
+  // repeat, across runs too (the store books each hand of a table once).
   TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfig& config, lobby::BootTable boot,
-            std::string code, bool isPrivate, std::uint64_t number, ClosedHandler closed);
+            std::string code, bool isPrivate, std::uint64_t number, std::string ledgerKey,
+            ClosedHandler closed);
   ~TableRoom();
 
   // Creates the room and starts the clock; false when the room could not be made.

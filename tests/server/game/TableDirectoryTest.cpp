@@ -59,6 +59,17 @@ TEST_F(TableDirectoryTest, AReferralCodeNamesAPrivateTableThatBootJoinsNeverPick
   EXPECT_EQ(JoinError(dara), static_cast<std::int32_t>(protocol::ErrorCode::kAlreadyInRoom));
 }
 
+TEST_F(TableDirectoryTest, JoiningATableRoomByNameGivesNoSeat) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  const std::string name = TableOf(asha)->Name();
+  RecordingClient& peeker = Login("peeker");
+  ASSERT_TRUE(peeker->JoinRoom(name));
+  ASSERT_TRUE(peeker.WaitFor(ServerEventType::kUserExitRoom));
+  EXPECT_FALSE(peeker->GetRoomByName(name) && peeker->GetRoomByName(name)->IsJoined());
+  EXPECT_FALSE(module_.store->FindAccount("peeker") && module_.store->FindAccount("peeker")->atTables > 0);
+}
+
 TEST_F(TableDirectoryTest, TwoJoinsSentAtOnceSeatThePlayerOnce) {
   RecordingClient& asha = Login("asha");
   auto params = protocol::ParamObject::Create();
