@@ -49,16 +49,6 @@ class GameFixture : public ::testing::Test {
     module_.config.bootTables = {{100, 1000}, {500, 5000}, {1000, 10000}};
     module_.config.avatarUrl = "http://127.0.0.1:9934/avatars/{id}.png";
 
-    server::net::ServerConfig net;
-    net.port = 0;
-    net.threads = 2;
-    server_ = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
-    auto& zone = server_->GetZone();
-    lobby::LobbyHooks hooks;
-    hooks.verifyToken = DevToken;
-    module_.lobby =
-        lobby::InstallLobby(zone, *zone.FindRoom("The Lobby"), *module_.store, module_.config, hooks);
-
     config_.seed = 7;
     config_.tick = std::chrono::milliseconds(25);
     config_.botThink = std::chrono::milliseconds(10);
@@ -70,16 +60,32 @@ class GameFixture : public ::testing::Test {
     config_.table.turnSeconds = 400;  // ten seconds: tests act well within a turn
     config_.verifyToken = DevToken;
     Configure(config_);
+    StartServer();
+  }
+  void StartServer() {
+    server::net::ServerConfig net;
+    net.port = 0;
+    net.threads = 2;
+    server_ = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
+    auto& zone = server_->GetZone();
+    lobby::LobbyHooks hooks;
+    hooks.verifyToken = DevToken;
+    module_.lobby =
+        lobby::InstallLobby(zone, *zone.FindRoom("The Lobby"), *module_.store, module_.config, hooks);
     tables_ = InstallTables(zone, module_, config_);
     server_->Start();
   }
-  void TearDown() override {
+  // In the order the server's main keeps: the server stops, then the tables go, then the server.
+  void StopServer() {
     clients_.clear();
     server_->Stop();
     tables_->Shutdown();
     tables_.reset();
     server_.reset();
     module_.lobby.reset();
+  }
+  void TearDown() override {
+    StopServer();
     module_.store.reset();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

@@ -127,6 +127,26 @@ TEST_F(TableRoomTest, AnotherPlayersCardsAreNeverSeenBeforeTheResult) {
   EXPECT_TRUE(UserString(*first, Me(*second), "cards").empty());
 }
 
+TEST_F(TableRoomTest, HandsAfterARestartAreBookedLikeTheFirst) {
+  // The same seed opens the same tables again: the store must still tell them apart.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run > 0) {
+      StopServer();
+      module_.store->ReturnAllStakes();
+      StartServer();
+    }
+    auto [first, second] = RunningHand();
+    const std::string winner = names_[second];
+    const auto total = [&] { return Account(winner).balance + Account(winner).atTables; };
+    const std::int64_t before = total();
+    Command(*first, "pack");
+    ASSERT_TRUE(Pump([&] { return Saw(*second, "Result"); }));
+    ASSERT_TRUE(Pump([&] { return total() == before + 100; }));
+  }
+  EXPECT_TRUE(LedgerOk());
+}
+
 TEST_F(TableRoomTest, TheLobbyDoesNotHearTheTablesPlay) {
   RecordingClient& watcher = Login("watcher");
   RecordingClient& asha = Login("asha");
