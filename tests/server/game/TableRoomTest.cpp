@@ -147,6 +147,61 @@ TEST_F(TableRoomTest, HandsAfterARestartAreBookedLikeTheFirst) {
   EXPECT_TRUE(LedgerOk());
 }
 
+TEST_F(TableRoomTest, AnAcceptedSideShowShowsTheTwoHandsToTheTwoPlayersAlone) {
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  RecordingClient& chen = Login("chen");
+  std::vector<RecordingClient*> players = {&asha, &bina, &chen};
+  for (auto* c : players)
+    ASSERT_TRUE(JoinByBoot(*c, 100));
+  ASSERT_TRUE(Pump([&] { return RoomString(asha, "gameState") == "Running"; }));
+  for (auto* c : players)
+    Command(*c, "see_cards");
+  ASSERT_TRUE(Pump([&] {
+    for (auto* c : players) {
+      if (!UserBool(asha, Me(*c), "isCardSeen")) return false;
+    }
+    return true;
+  }));
+  const auto onTurn = [&]() -> RecordingClient* {
+    for (auto* c : players) {
+      if (UserBool(asha, Me(*c), "turn")) return c;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(Pump([&] { return onTurn() != nullptr; }));
+  RecordingClient* receiver = onTurn();
+  Command(*receiver, "place_bet", Bet(200, false));
+  ASSERT_TRUE(Pump([&] { return onTurn() && onTurn() != receiver; }));
+  RecordingClient* asker = onTurn();
+  RecordingClient* third = nullptr;
+  for (auto* c : players) {
+    if (c != receiver && c != asker) third = c;
+  }
+  auto ask = Bet(200, false);
+  Command(*asker, "side_show", ask);
+  ASSERT_TRUE(Pump([&] { return UserBool(*receiver, Me(*receiver), "sideShowTurn"); }));
+  auto answer = protocol::ParamObject::Create();
+  answer->PutBool("isAccept", true);
+  Command(*receiver, "side_show_response", answer);
+  const auto accepted = [](const RecordingClient& c) {
+    for (const auto& e : c.events) {
+      if (e.type == ServerEventType::kExtensionResponse && e.cmd == "notification" &&
+          e.params->FindBool("side_show_accept"))
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(Pump([&] { return accepted(*third) && accepted(*asker) && accepted(*receiver); }));
+  EXPECT_FALSE(UserString(*asker, Me(*receiver), "cards").empty());
+  EXPECT_FALSE(UserString(*receiver, Me(*asker), "cards").empty());
+  EXPECT_TRUE(UserString(*third, Me(*asker), "cards").empty());
+  EXPECT_TRUE(UserString(*third, Me(*receiver), "cards").empty());
+  EXPECT_TRUE(UserString(*asker, Me(*third), "cards").empty());
+  EXPECT_TRUE(Errors(*asker).empty());
+  EXPECT_TRUE(Errors(*receiver).empty());
+}
+
 TEST_F(TableRoomTest, TheLobbyDoesNotHearTheTablesPlay) {
   RecordingClient& watcher = Login("watcher");
   RecordingClient& asha = Login("asha");
