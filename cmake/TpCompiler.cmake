@@ -21,3 +21,8 @@ if(TP_SANITIZE)
   add_compile_options(-fsanitize=${_tp_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_tp_sanitizers})
 endif()
+
+# Fuzz builds: every library is instrumented for coverage, so the fuzzers see into the code they call.
+if(TP_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -80,8 +80,8 @@ LanguageList LanguageList::Parse(std::string_view text, std::string_view source)
   json root;
   try {
     root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // nlohmann's text carries the byte offset and what it expected there.
+  } catch (const json::exception& e) {
+    // A syntax error or a number too large for any type; nlohmann's text says where and what.
     Fail(source, "", std::string("not valid JSON: ") + e.what());
   }
   if (!root.is_object()) Fail(source, "", "the top level must be an object, not " + TypeOf(root));

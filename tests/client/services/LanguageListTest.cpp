@@ -66,6 +66,7 @@ TEST(LanguageListTest, MalformedFilesAreReportedWithTheFileThePlaceAndTheProblem
   const Case cases[] = {
       {R"({"list": [)", "", "not valid JSON"},
       {"", "", "not valid JSON"},
+      {R"({"list": [], "n": 1E400})", "", "not valid JSON"},  // a number no type can hold
       {R"([1, 2])", "", "top level must be an object, not array"},
       {R"({"fonts": []})", "", "\"list\" is missing"},
       {R"({"list": {}})", "", "\"list\" must be an array, not object"},

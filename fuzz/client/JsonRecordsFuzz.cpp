@@ -1,0 +1,38 @@
+// The client's readers of JSON it did not write: the language list and the records lobby answers carry
+// in their "value" text. Every input must end in a value or a clear error, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/net/BaseResponse.h"
+#include "client/services/LanguageList.h"
+#include "client/services/LanguageListError.h"
+
+namespace {
+struct Row {
+  std::string name;
+  std::int64_t amount = 0;
+  double share = 0;
+  bool open = false;
+};
+void from_json(const nlohmann::json& j, Row& r) {
+  j.at("name").get_to(r.name);
+  j.at("amount").get_to(r.amount);
+  if (j.contains("share")) j.at("share").get_to(r.share);
+  if (j.contains("open")) j.at("open").get_to(r.open);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    LanguageList::Parse(text, "fuzz");
+  } catch (const LanguageListError&) {
+  }
+  std::string error;
+  (void)ReadJsonArray<std::vector<Row>>(text, "rows", &error);
+  (void)ReadJsonRecord<Row>(text, "row", &error);
+  return 0;
+}
