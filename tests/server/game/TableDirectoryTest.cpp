@@ -141,5 +141,20 @@ TEST_F(TableBotsTest, BotsFillATableAndPlayThenGiveTheSeatUpForAPerson) {
   EXPECT_TRUE(LedgerOk());
 }
 
+TEST_F(TableBotsTest, ThePersonLeavingMidHandClosesTheTableAndTheBooksBalance) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  const std::string name = TableOf(asha)->Name();
+  ASSERT_TRUE(Pump([&] { return RoomString(asha, "gameState") == "Running"; }, std::chrono::seconds(15)));
+  ASSERT_TRUE(asha->LeaveRoom(TableOf(asha)));
+  ASSERT_TRUE(Pump([&] { return !server_->GetZone().FindRoom(name); }, std::chrono::seconds(15)));
+  EXPECT_TRUE(tables_->Tables().empty());
+  // He lost at most what he had put in; nothing is left at the table.
+  EXPECT_EQ(Account("asha").atTables, 0);
+  EXPECT_GE(Account("asha").balance, kGrant - 400);
+  EXPECT_LE(Account("asha").balance, kGrant);
+  EXPECT_TRUE(LedgerOk());
+}
+
 }  // namespace
 }  // namespace server::game::test
