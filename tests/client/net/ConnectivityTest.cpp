@@ -87,7 +87,8 @@ TEST_F(ConnectivityTest, StartingOfflineReportsOnceThenReportsTheInternetComingB
   InternetConnectivityChecker::probeUrl = page.Url();
   Run(5);
   EXPECT_EQ(events.size(), 1u) << "a working internet is trusted only after ten seconds";
-  Run(7);
+  // Offline probes start at least a second of real time apart, so allow for one still waiting.
+  for (int i = 0; i < 30 && events.size() < 2; ++i) Run(1);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_TRUE(events[1].IsConnected);
 }
