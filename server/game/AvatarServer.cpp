@@ -13,11 +13,7 @@ std::unique_ptr<AvatarServer> AvatarServer::Start(const std::string& host, int p
   std::unique_ptr<AvatarServer> server(new AvatarServer());
   server->http_ = std::make_unique<httplib::Server>();
   server->http_->new_task_queue = [] { return new httplib::ThreadPool(2); };
-  server->http_->Get(R"(/avatars/([A-Za-z0-9_-]{1,64})\.png)",
-                     [](const httplib::Request& req, httplib::Response& res) {
-                       res.set_header("Cache-Control", "public, max-age=86400");
-                       res.set_content(AvatarImage::Png(req.matches[1].str()), "image/png");
-                     });
+  AddRoutes(*server->http_);
   server->port_ = port == 0 ? server->http_->bind_to_any_port(host)
                             : (server->http_->bind_to_port(host, port) ? port : -1);
   if (server->port_ <= 0) {
@@ -30,6 +26,13 @@ std::unique_ptr<AvatarServer> AvatarServer::Start(const std::string& host, int p
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   spdlog::info("avatars: serving on http://{}:{}/avatars/", host, server->port_);
   return server;
+}
+
+void AvatarServer::AddRoutes(httplib::Server& http) {
+  http.Get(R"(/avatars/([A-Za-z0-9_-]{1,64})\.png)", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_header("Cache-Control", "public, max-age=86400");
+    res.set_content(AvatarImage::Png(req.matches[1].str()), "image/png");
+  });
 }
 
 AvatarServer::~AvatarServer() {

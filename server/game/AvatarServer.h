@@ -17,6 +17,8 @@ class AvatarServer {
  public:
   // Port 0 takes a free port. None, with the reason, when the address cannot be bound.
   static std::unique_ptr<AvatarServer> Start(const std::string& host, int port, std::string& error);
+  // Adds the same route to another HTTP server, before it starts listening.
+  static void AddRoutes(httplib::Server& http);
   ~AvatarServer();
 
   int Port() const { return port_; }
