@@ -24,6 +24,7 @@ class SceneController : public engine::Component {
     _systems->Cleanup();
   }
   void OnDestroy() override {
+    AudioService::Singleton().Release(music_, effects_);
     if (!_systems) return;
     _systems->DeactivateReactiveSystems();
     _systems->ClearReactiveSystems();
@@ -34,7 +35,9 @@ class SceneController : public engine::Component {
 
   // Hands the scene's sounds and players to the audio service and starts the scene's music, whose clip
   // the scene builder chose.
-  static void StartAudio(const Sounds* sounds, engine::AudioSource* music, engine::AudioSource* effects) {
+  void StartAudio(const Sounds* sounds, engine::AudioSource* music, engine::AudioSource* effects) {
+    music_ = music;
+    effects_ = effects;
     AudioService::Singleton().Initialize(sounds, music, effects);
     if (music != nullptr && music->clip && !music->IsPlaying()) {
       music->loop = true;
@@ -49,4 +52,8 @@ class SceneController : public engine::Component {
   }
 
   std::unique_ptr<TSystems> _systems;
+
+ private:
+  engine::AudioSource* music_ = nullptr;
+  engine::AudioSource* effects_ = nullptr;
 };

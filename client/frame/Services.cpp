@@ -10,6 +10,6 @@ Services& Services::singleton() {
 
 void Services::Initialize(Contexts& contexts, GameController& gameController) {
   const Refs& refs = gameController.refs;
-  GameController::StartAudio(refs.sounds, refs.musicAudioSource, refs.soundEffectAudioSource);
+  gameController.StartAudio(refs.sounds, refs.musicAudioSource, refs.soundEffectAudioSource);
   NetworkEntityService::singleton().SetContexts(contexts);
 }

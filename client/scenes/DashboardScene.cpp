@@ -1,4 +1,5 @@
 // The "Dashboard" scene: the lobby.
+#include "client/auth/AuthScreens.h"
 #include "client/frame/DashboardController.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
@@ -18,6 +19,7 @@ void BuildDashboardScene(engine::Engine& engine) {
   controller.soundEffectAudioSource = players.effects;
   controller.sounds = &scenekit::GameSounds();
   scenekit::NetworkStatus(engine, canvas);
+  authui::BuildLobbyAuthDialogs(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -40,6 +40,12 @@ void AudioService::Initialize(const Sounds* sounds, engine::AudioSource* musicAu
   if (music_ != nullptr) music_->volume = IsMusicOn() ? 0.5f : 0.0f;
 }
 
+void AudioService::Release(const engine::AudioSource* musicAudioSource,
+                           const engine::AudioSource* soundEffectAudioSource) {
+  if (music_ == musicAudioSource) music_ = nullptr;
+  if (effects_ == soundEffectAudioSource) effects_ = nullptr;
+}
+
 void AudioService::Play(SoundType soundType, float lastSeconds) {
   const Sound* sound = sounds_ != nullptr ? sounds_->Find(soundType) : nullptr;
   if (sound == nullptr) return;

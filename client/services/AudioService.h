@@ -16,6 +16,10 @@ class AudioService {
   // Each scene controller hands over its sound list and players when its scene starts.
   void Initialize(const Sounds* sounds, engine::AudioSource* musicAudioSource,
                   engine::AudioSource* soundEffectAudioSource);
+  // The scene that handed these players over is going: the service stops using them until the next
+  // scene's Initialize, so that a sound played in between reaches no destroyed player.
+  void Release(const engine::AudioSource* musicAudioSource,
+               const engine::AudioSource* soundEffectAudioSource);
   // lastSeconds > 0 starts an effect that many seconds (plus two) before its end; every caller passes 0.
   void Play(SoundType soundType, float lastSeconds = 0);
 

@@ -86,4 +86,14 @@ TEST_F(AudioServiceTest, EverySoundTypeHasItsOwnClip) {
   }
 }
 
+TEST_F(AudioServiceTest, PlayersHandedBackByAGoingSceneAreNotUsedAgain) {
+  Audio().Initialize(&sounds, music, effects);
+  Audio().Release(music, effects);
+  eng->Destroy(effects->GetObject());
+  eng->Destroy(music->GetObject());
+  Frames(1);
+  EXPECT_NO_FATAL_FAILURE(Audio().Play(SoundType::ButtonClick));
+  EXPECT_NO_FATAL_FAILURE(Audio().Play(SoundType::BackgroundMusic));
+}
+
 }  // namespace
