@@ -23,6 +23,9 @@
 #include <iostream>
 #include <optional>
 
+#include "server/game/AvatarServer.h"
+#include "server/game/GameConfig.h"
+#include "server/game/TableDirectory.h"
 #include "server/identity/IdentityService.h"
 #include "server/identity/TokenLoginCheck.h"
 #include "server/lobby/LobbyModule.h"
@@ -44,6 +47,11 @@ struct ServeOptions {
   // The identity service beside the game port; "off" runs without one (then only --dev-logins can log in).
   std::string identityListen = "127.0.0.1:9934";
   std::string configFile;  // boot tables, contests, bonus schedule, rewards (JSON); empty: the defaults
+  // Each table with a person is topped up with bots to this many players (0: no bots).
+  int bots = 3;
+  std::optional<std::uint64_t> seed;  // tests only: replayable deals
+  // Where the generated pictures of bots are served ("off": none).
+  std::string avatarListen = "127.0.0.1:0";
 };
 
 struct Command {
@@ -89,6 +97,15 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
       ->capture_default_str();
   app.add_option("--config", o.configFile, "the game's configuration file (JSON); default: built-in settings")
       ->check(CLI::ExistingFile);
+  app.add_option("--bots", o.bots,
+                 "players a table with a person is filled up to with bots (0: none, at most 5)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 5));
+  app.add_option("--seed", o.seed, "replay the same deals and bot moves (tests only; play uses a CSPRNG)");
+  app.add_option(
+         "--avatar-listen", o.avatarListen,
+         "address of the bots' picture server, HOST:PORT on loopback (port 0 picks one; \"off\": none)")
+      ->capture_default_str();
   app.add_option("--log-level", o.logLevel, "log detail")
       ->capture_default_str()
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
@@ -165,6 +182,30 @@ int Serve(ServeOptions options) {
     return 2;
   }
 
+  // The tables: joins by boot amount and by referral code, the rules engine on each room, and bots.
+  std::unique_ptr<server::game::AvatarServer> avatars;
+  server::game::GameConfig game;
+  game.bots = options.bots;
+  game.seed = options.seed;
+  game.verifyToken = hooks.verifyToken;
+  if (options.avatarListen != "off") {
+    std::string host;
+    std::uint16_t port = 0;
+    std::string error;
+    if (!ParseListen(options.avatarListen, host, port) || host.rfind("127.", 0) != 0) {
+      std::fprintf(stderr, "teenpatti-server: --avatar-listen wants a loopback HOST:PORT, got \"%s\"\n",
+                   options.avatarListen.c_str());
+      return 2;
+    }
+    avatars = server::game::AvatarServer::Start(host, port, error);
+    if (!avatars) {
+      std::fprintf(stderr, "teenpatti-server: cannot serve pictures: %s\n", error.c_str());
+      return 1;
+    }
+    game.avatarUrlBase = "http://" + host + ":" + std::to_string(avatars->Port()) + "/avatars";
+  }
+  auto tables = server::game::InstallTables(server.GetZone(), *lobby, game);
+
   // Signals are taken on the main thread's own context so that Stop() never runs on a server thread.
   asio::io_context signalContext;
   asio::signal_set signals(signalContext, SIGINT, SIGTERM);
@@ -189,6 +230,8 @@ int Serve(ServeOptions options) {
   signalContext.run();
   spdlog::info("signal {} received; shutting down", received);
   server.Stop();
+  tables->Shutdown();
+  if (avatars) avatars->Stop();
   if (identity) identity->Stop();
   return 0;
 }
