@@ -46,7 +46,6 @@ class AuthManagerTest : public AuthFixture {
   }
 
   // The lobby's dialogs on the Dashboard canvas, as its scene builder adds them.
-  void AddLobbyDialogs() { authui::BuildLobbyAuthDialogs(*eng, *Find("Canvas")); }
 
   // Facebook's login dialog, answered with an account name (or cancelled with none).
   void AnswerFacebook(const std::optional<std::string>& name, const std::string& root) {
@@ -191,7 +190,6 @@ TEST_F(AuthManagerTest, WithLocationServicesOffTheLoginButtonDoesNothing) {
 
 TEST_F(AuthManagerTest, ThePhoneLinkDialogChecksItsInput) {
   GuestToLobby();
-  AddLobbyDialogs();
   PhoneAuthDialog::Instance->Show();
   Click("Canvas/PhoneAuthDialog/Panel/btnSubmit");
   EXPECT_EQ(ToastText(), "Enter number..");
@@ -270,7 +268,6 @@ TEST_F(AuthManagerTest, FacebookSignsThePreviousUserOutAndCancelSignsNobodyIn) {
   EXPECT_FALSE(CurrentUser());
 
   const std::string guest = GuestToLobby();
-  AddLobbyDialogs();
   auth->LoginWithFacebook();
   EXPECT_TRUE(FramesUntil([&] { return Logged("Signed out " + guest); }));
   AnswerFacebook("Ravi Kumar", "Canvas/FacebookLogin");
@@ -288,7 +285,6 @@ TEST_F(AuthManagerTest, FacebookSignsThePreviousUserOutAndCancelSignsNobodyIn) {
 
 TEST_F(AuthManagerTest, LinkUnlinkAndAGuestSignInAfterALinkStillConnects) {
   const std::string guest = GuestToLobby();
-  AddLobbyDialogs();
   int changes = 0;
   const int listener = AuthManager::OnAuthStateChangedEvent.AddListener([&] { ++changes; });
   auth->LinkFacebook();
@@ -334,7 +330,6 @@ TEST_F(AuthManagerTest, LinkingANumberOfAnotherAccountMergesThroughDeleteUser) {
   eng->LoadScene(scenes::kLogin);
   Frames(2);
   const std::string guest = GuestToLobby();
-  AddLobbyDialogs();
   // The lobby's handler of the server's answer.
   LoginConnectionService::singleton().client->AddEventListener(netlib::ServerEventType::kExtensionResponse,
                                                                [this](const netlib::ServerEvent& e) {
