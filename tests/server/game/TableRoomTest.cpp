@@ -114,8 +114,11 @@ TEST_F(TableRoomTest, RefusedCommandsAnswerAnErrorAndChangeNothing) {
 TEST_F(TableRoomTest, AnotherPlayersCardsAreNeverSeenBeforeTheResult) {
   auto [first, second] = RunningHand();
   Command(*first, "see_cards");
-  ASSERT_TRUE(Pump([&] { return UserBool(*second, Me(*first), "isCardSeen"); }));
-  EXPECT_FALSE(UserString(*first, Me(*first), "cards").empty());
+  // The cards reach their owner in an update of their own, which may come after the others hear of the
+  // seeing: wait for both.
+  ASSERT_TRUE(Pump([&] {
+    return UserBool(*second, Me(*first), "isCardSeen") && !UserString(*first, Me(*first), "cards").empty();
+  }));
   EXPECT_TRUE(UserString(*second, Me(*first), "cards").empty());
   // The seen player packs: the hand ends without a show, so his cards stay his.
   Command(*first, "pack");
