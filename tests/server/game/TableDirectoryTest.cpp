@@ -147,8 +147,9 @@ TEST_F(TableBotsTest, ThePersonLeavingMidHandClosesTheTableAndTheBooksBalance) {
   const std::string name = TableOf(asha)->Name();
   ASSERT_TRUE(Pump([&] { return RoomString(asha, "gameState") == "Running"; }, std::chrono::seconds(15)));
   ASSERT_TRUE(asha->LeaveRoom(TableOf(asha)));
-  ASSERT_TRUE(Pump([&] { return !server_->GetZone().FindRoom(name); }, std::chrono::seconds(15)));
-  EXPECT_TRUE(tables_->Tables().empty());
+  // The room leaves the zone and the table leaves the directory in two steps: wait for both.
+  ASSERT_TRUE(Pump([&] { return !server_->GetZone().FindRoom(name) && tables_->Tables().empty(); },
+                   std::chrono::seconds(15)));
   // He lost at most what he had put in; nothing is left at the table.
   EXPECT_EQ(Account("asha").atTables, 0);
   EXPECT_GE(Account("asha").balance, kGrant - 400);
