@@ -1,13 +1,13 @@
-// A load driver: one server in this process (zone, lobby, store, tables; no bots) and N protocol-level
-// player clients over loopback, five to a table, playing hand after hand. Each client packs when its turn
-// comes, so hands keep cycling; the driver measures the time from sending a pack to receiving the table's
-// broadcast of it ("isPacked" on the player), and the server's memory per connection.
+// A load driver: the server (zone, lobby, store, tables; no bots) in this process, and N protocol-level
+// players over loopback in a child process of their own, five to a table, playing hand after hand. Each
+// player packs when its turn comes, so hands keep cycling; the driver measures the time from sending a
+// pack to receiving the table's broadcast of it ("isPacked" on the player), and the server's memory per
+// connection. The players' events are pumped by several threads, each owning a slice of the players.
 //
-//   load_driver [clients=200] [seconds=10] [driver threads=8]   (the goal to show is 2000 clients on 400 tables)
-// The clients' events are handled by several driver threads, each owning a slice of the clients, so that
-// the driver keeps up with what the server sends.
+//   load_driver [players=200] [seconds=10] [pumping threads=8]     (the goal: 2000 players on 400 tables)
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,48 +72,11 @@ double Percentile(std::vector<double> v, double p) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const int clients = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
-  const int threads = std::max(1, argc > 3 ? std::atoi(argv[3]) : 8);
-  spdlog::set_level(spdlog::level::warn);
-
-  const auto folder = std::filesystem::temp_directory_path() / ("tp-load-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  server::store::StoreOptions storeOptions;
-  storeOptions.newAccountGrant = 1'000'000;
-  storeOptions.fullSync = false;  // the disk flush per hand is measured by the store's own figures
-  std::string error;
-  server::lobby::LobbyModule module;
-  module.store = server::store::Store::Open(folder / "teenpatti.sqlite3", storeOptions, error);
-  if (!module.store) {
-    std::fprintf(stderr, "load_driver: %s\n", error.c_str());
-    return 1;
-  }
-  module.config = server::lobby::LobbyConfig::Defaults(std::time(nullptr));
-  module.config.bootTables = {{10, 100}};
-
-  server::net::ServerConfig net;
-  net.port = 0;
-  net.threads = 4;
-  auto server = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
-  auto& zone = server->GetZone();
-  server::lobby::LobbyHooks hooks;
-  hooks.verifyToken = DevToken;
-  module.lobby =
-      server::lobby::InstallLobby(zone, *zone.FindRoom("The Lobby"), *module.store, module.config, hooks);
-  server::game::GameConfig game;
-  game.bots = 0;
-  game.verifyToken = DevToken;
-  game.table.countdownSeconds = 2;
-  game.table.resultSeconds = 1;
-  game.table.dealSeconds = 1;
-  auto tables = server::game::InstallTables(zone, module, game);
-  server->Start();
-  const long baseline = ResidentKiB();
-
+// The players' side, in a process of its own so that their threads do not compete with the server's
+// memory figure: N clients on `port`, each packing on its turn.
+int RunPlayers(std::uint16_t port, int clients, int seconds, int threads) {
   netlib::ConfigData config;
-  config.port = server->Port();
+  config.port = port;
   config.zone = "TeenPatti";
   std::vector<std::unique_ptr<Player>> players;
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(threads));
@@ -195,7 +158,6 @@ int main(int argc, char** argv) {
   const auto seatDeadline = Clock::now() + std::chrono::seconds(60);
   while (Clock::now() < seatDeadline && seatedCount() < clients)
     drive(Clock::now() + std::chrono::milliseconds(200), false);
-  const long seatedRss = ResidentKiB();
   const auto seatedNow = seatedCount();
   drive(Clock::now() + std::chrono::seconds(seconds), true);
   std::vector<double> latenciesMs;
@@ -209,18 +171,89 @@ int main(int argc, char** argv) {
   std::printf("actions measured over %d s: %zu packs\n", seconds, latenciesMs.size());
   std::printf("pack to its broadcast: p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 < 10 ms)\n",
               Percentile(latenciesMs, 0.5), Percentile(latenciesMs, 0.99), Percentile(latenciesMs, 1.0));
-  std::printf(
-      "process memory (server and clients in one process): %ld KiB before, %ld KiB seated; "
-      "%.1f KiB per client and its connection\n",
-      baseline, seatedRss, clients > 0 ? static_cast<double>(seatedRss - baseline) / clients : 0.0);
 
   for (auto& p : players)
     p->client->Disconnect();
-  players.clear();
+  return seatedNow == clients ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--players" && argc > 5) {
+    spdlog::set_level(spdlog::level::warn);
+    return RunPlayers(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]),
+                      std::max(1, std::atoi(argv[5])));
+  }
+  const int clients = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
+  const int threads = std::max(1, argc > 3 ? std::atoi(argv[3]) : 8);
+  spdlog::set_level(spdlog::level::warn);
+
+  const auto folder = std::filesystem::temp_directory_path() / ("tp-load-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  server::store::StoreOptions storeOptions;
+  storeOptions.newAccountGrant = 1'000'000;
+  storeOptions.fullSync = false;  // the disk flush per hand is measured by the store's own figures
+  std::string error;
+  server::lobby::LobbyModule module;
+  module.store = server::store::Store::Open(folder / "teenpatti.sqlite3", storeOptions, error);
+  if (!module.store) {
+    std::fprintf(stderr, "load_driver: %s\n", error.c_str());
+    return 1;
+  }
+  module.config = server::lobby::LobbyConfig::Defaults(std::time(nullptr));
+  module.config.bootTables = {{10, 100}};
+
+  server::net::ServerConfig net;
+  net.port = 0;
+  net.threads = 4;
+  auto server = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
+  auto& zone = server->GetZone();
+  server::lobby::LobbyHooks hooks;
+  hooks.verifyToken = DevToken;
+  module.lobby =
+      server::lobby::InstallLobby(zone, *zone.FindRoom("The Lobby"), *module.store, module.config, hooks);
+  server::game::GameConfig game;
+  game.bots = 0;
+  game.verifyToken = DevToken;
+  game.table.countdownSeconds = 2;
+  game.table.resultSeconds = 1;
+  game.table.dealSeconds = 1;
+  auto tables = server::game::InstallTables(zone, module, game);
+  server->Start();
+  const long baseline = ResidentKiB();
+
+  // The players run in a child process (this program again, with --players); meanwhile the server's
+  // resident memory is sampled here.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> args = {self,
+                                   "--players",
+                                   std::to_string(server->Port()),
+                                   std::to_string(clients),
+                                   std::to_string(seconds),
+                                   std::to_string(threads)};
+  std::vector<char*> argvChild;
+  for (auto& a : args)
+    argvChild.push_back(a.data());
+  argvChild.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execv(argvChild[0], argvChild.data());
+    ::_exit(127);
+  }
+  long peak = baseline;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    peak = std::max(peak, ResidentKiB());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::printf(
+      "server process memory: %ld KiB idle, %ld KiB at most with the players; %.1f KiB per connection "
+      "and seat (goal: under 16 KiB per connection)\n",
+      baseline, peak, clients > 0 ? static_cast<double>(peak - baseline) / clients : 0.0);
   server->Stop();
   tables->Shutdown();
   tables.reset();
   server.reset();
   std::filesystem::remove_all(folder);
-  return seatedNow == clients ? 0 : 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
