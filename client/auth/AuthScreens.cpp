@@ -9,6 +9,7 @@
 #include "client/auth/PhoneAuthDialog.h"
 #include "client/auth/SmsVerification.h"
 #include "client/auth/SocialAccountDialog.h"
+#include "client/services/ScreenKit.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Engine.h"
@@ -19,53 +20,15 @@
 namespace authui {
 namespace {
 
-constexpr engine::Color kFeltDark = engine::Color::Rgb(0x06281b);
-constexpr engine::Color kGold = engine::Color::Rgb(0xf0b000);
-constexpr engine::Color kCream = engine::Color::Rgb(0xf6efd9);
-constexpr engine::Color kShade = engine::Color::Rgb(0x000000, 170);
-
-// The scene builders' vocabulary, kept here so that the sign-in layer does not depend on the scenes.
-engine::Object& Stretched(engine::Engine& engine, engine::Object& parent, std::string_view name) {
-  engine::Object& o = engine.CreateObject(std::string(name), &parent);
-  o.transform.Stretch();
-  return o;
-}
-
-engine::Object& Placed(engine::Engine& engine, engine::Object& parent, std::string_view name, float x,
-                       float y, float w, float h) {
-  engine::Object& o = engine.CreateObject(std::string(name), &parent);
-  o.transform.anchorMin = o.transform.anchorMax = {0, 0};
-  o.transform.pivot = {0, 0};
-  o.transform.position = {x, y};
-  o.transform.size = {w, h};
-  return o;
-}
-
-engine::Image& Box(engine::Engine& engine, engine::Object& parent, std::string_view name, float x, float y,
-                   float w, float h, engine::Color color, int cornerRadius = 0) {
-  auto& image = Placed(engine, parent, name, x, y, w, h).AddComponent<engine::Image>();
-  image.color = color;
-  image.cornerRadius = cornerRadius;
-  return image;
-}
-
-engine::Label& Text(engine::Engine& engine, engine::Object& parent, std::string_view name, float x, float y,
-                    float w, float h, std::string_view text, int size = 24, engine::Color color = kCream) {
-  auto& label = Placed(engine, parent, name, x, y, w, h).AddComponent<engine::Label>();
-  label.Block().SetFontSize(size);
-  label.Block().SetColor(color);
-  label.Block().SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
-  label.SetText(text);
-  return label;
-}
-
-engine::Button& TextButton(engine::Engine& engine, engine::Object& parent, std::string_view name, float x,
-                           float y, float w, float h, std::string_view caption, engine::Color color = kGold) {
-  engine::Image& face = Box(engine, parent, name, x, y, w, h, color, static_cast<int>(h / 2));
-  auto& button = face.GetObject().AddComponent<engine::Button>();
-  Text(engine, face.GetObject(), "Text", 0, 0, w, h, caption, static_cast<int>(h * 0.42f), kFeltDark);
-  return button;
-}
+using screenkit::Box;
+using screenkit::kCream;
+using screenkit::kFeltDark;
+using screenkit::kGold;
+using screenkit::kShade;
+using screenkit::Placed;
+using screenkit::Stretched;
+using screenkit::Text;
+using screenkit::TextButton;
 
 constexpr engine::Color kField = engine::Color::Rgb(0xf6efd9);
 constexpr engine::Color kInk = engine::Color::Rgb(0x1a1a1a);
