@@ -10,20 +10,15 @@
 #include "client/services/LanguageList.h"
 #include "client/services/LanguageListError.h"
 
-namespace {
+namespace jsonfuzz {
 struct Row {
   std::string name;
   std::int64_t amount = 0;
   double share = 0;
   bool open = false;
 };
-void from_json(const nlohmann::json& j, Row& r) {
-  j.at("name").get_to(r.name);
-  j.at("amount").get_to(r.amount);
-  if (j.contains("share")) j.at("share").get_to(r.share);
-  if (j.contains("open")) j.at("open").get_to(r.open);
-}
-}  // namespace
+ENGINE_JSON_RECORD(Row, name, amount, share, open)
+}  // namespace jsonfuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -32,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const LanguageListError&) {
   }
   std::string error;
-  (void)ReadJsonArray<std::vector<Row>>(text, "rows", &error);
-  (void)ReadJsonRecord<Row>(text, "row", &error);
+  (void)ReadJsonArray<std::vector<jsonfuzz::Row>>(text, "rows", &error);
+  (void)ReadJsonRecord<jsonfuzz::Row>(text, "row", &error);
   return 0;
 }

@@ -45,9 +45,7 @@ TEST(ExtensionsTest, EveryCommandHasItsWireNameAndOtherValuesNone) {
 struct Boot {
   std::int64_t amount = 0;
 };
-void from_json(const nlohmann::json& j, Boot& b) {
-  j.at("amount").get_to(b.amount);
-}
+ENGINE_JSON_RECORD(Boot, amount)
 
 TEST(ExtensionsTest, JsonArraysAreReadThroughTheValueWrapper) {
   std::string error;
@@ -62,7 +60,8 @@ TEST(ExtensionsTest, JsonArraysAreReadThroughTheValueWrapper) {
 
 TEST(ExtensionsTest, BadJsonIsReportedNotThrown) {
   std::string error;
-  for (const char* text : {"[{\"amount\":1}", "not json", "{\"amount\":1}", "[{\"amount\":\"x\"}]"}) {
+  for (const char* text : {"[{\"amount\":1}", "not json", "{\"amount\":1}", "[{\"amount\":\"x\"}]",
+                           "[{\"amount\":4444444444444444444444444444444444444444444444445000}]"}) {
     error.clear();
     EXPECT_FALSE(ReadJsonArray<std::vector<Boot>>(text, "boot amounts", &error).has_value()) << text;
     EXPECT_NE(error.find("Could not read boot amounts"), std::string::npos) << error;
