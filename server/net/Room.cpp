@@ -90,10 +90,10 @@ void Room::AddRequestHandler(std::string cmd, RequestHandler handler) {
 
 std::shared_ptr<protocol::ParamObject> Room::ToRecord(bool details) const {
   std::lock_guard lock(mutex_);
-  return RecordLocked(details);
+  return RecordLocked(details, nullptr);
 }
 
-std::shared_ptr<protocol::ParamObject> Room::RecordLocked(bool details) const {
+std::shared_ptr<protocol::ParamObject> Room::RecordLocked(bool details, const User* forUser) const {
   auto r = protocol::ParamObject::Create();
   r->PutInt(fd::kId, id_);
   r->PutUtfString(fd::kName, settings_.name);
@@ -103,9 +103,13 @@ std::shared_ptr<protocol::ParamObject> Room::RecordLocked(bool details) const {
   if (details) {
     r->PutParamObject(fd::kVars, std::make_shared<protocol::ParamObject>(variables_));
     auto list = protocol::ParamArray::Create();
-    list->Reserve(users_.size());
-    for (const auto& u : users_)
-      list->AddParamObject(u->ToRecord());
+    if (settings_.announceUsers) {
+      list->Reserve(users_.size());
+      for (const auto& u : users_)
+        list->AddParamObject(u->ToRecord());
+    } else if (forUser) {
+      list->AddParamObject(forUser->ToRecord());
+    }
     r->PutParamArray(fd::kUsers, list);
   }
   return r;
@@ -124,15 +128,17 @@ std::int32_t Room::Join(const std::shared_ptr<User>& user) {
     user->AddRoom(shared_from_this());
 
     auto joined = protocol::NewMessage(MessageType::kRoomJoined);
-    joined->PutParamObject(fd::kRoom, RecordLocked(true));
+    joined->PutParamObject(fd::kRoom, RecordLocked(true, user.get()));
     user->SendFrame(MakeFrame(*joined, limits_));
 
-    auto entered = protocol::NewMessage(MessageType::kUserEntered);
-    entered->PutInt(fd::kRoom, id_);
-    entered->PutParamObject(fd::kUser, user->ToRecord());
-    const Frame frame = MakeFrame(*entered, limits_);
-    for (const auto& u : users_) {
-      if (u != user) u->SendFrame(frame);
+    if (settings_.announceUsers) {
+      auto entered = protocol::NewMessage(MessageType::kUserEntered);
+      entered->PutInt(fd::kRoom, id_);
+      entered->PutParamObject(fd::kUser, user->ToRecord());
+      const Frame frame = MakeFrame(*entered, limits_);
+      for (const auto& u : users_) {
+        if (u != user) u->SendFrame(frame);
+      }
     }
   }
   if (joined_) {
@@ -151,8 +157,12 @@ bool Room::Leave(const std::shared_ptr<User>& user) {
     left->PutInt(fd::kUser, user->Id());
     // The leaver hears its own exit too: that is how a client learns the leave is done.
     const Frame frame = MakeFrame(*left, limits_);
-    for (const auto& u : users_)
-      u->SendFrame(frame);
+    if (settings_.announceUsers) {
+      for (const auto& u : users_)
+        u->SendFrame(frame);
+    } else {
+      user->SendFrame(frame);
+    }
     users_.erase(it);
     user->RemoveRoom(id_);
   }

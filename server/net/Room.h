@@ -27,6 +27,11 @@ struct RoomSettings {
   std::vector<std::string> clientWritableVariables;
   // Variables the room starts with.
   protocol::ParamObject variables;
+  // Whether the room's users learn of each other: everyone's record in RoomJoined, UserEntered and UserLeft
+  // for arrivals and departures, and each other's user-variable changes. Off for a big lobby, where each
+  // joiner would be sent everyone and every member a message per arrival; a joiner then sees only itself,
+  // and hears only its own exit.
+  bool announceUsers = true;
 };
 
 // A room of the zone: its users, its variables and its request handlers. Membership and variables are
@@ -42,6 +47,7 @@ class Room : public std::enable_shared_from_this<Room> {
   const std::string& Name() const { return settings_.name; }
   const std::string& Group() const { return settings_.group; }
   std::int32_t MaxUsers() const { return settings_.maxUsers; }
+  bool AnnouncesUsers() const { return settings_.announceUsers; }
   Strand& GetStrand() { return strand_; }
 
   std::vector<std::shared_ptr<User>> Users() const;
@@ -79,7 +85,8 @@ class Room : public std::enable_shared_from_this<Room> {
   // A client's SetRoomVariables whose names are all writable: applied, or given to the handler above.
   void SetClientVariables(const std::shared_ptr<User>& user,
                           const std::shared_ptr<protocol::ParamObject>& vars);
-  std::shared_ptr<protocol::ParamObject> RecordLocked(bool details) const;
+  // With details, the variables and the user list; a room that does not announce users lists `forUser` only.
+  std::shared_ptr<protocol::ParamObject> RecordLocked(bool details, const User* forUser) const;
   void RunHook(const RoomUserHandler& hook, const std::shared_ptr<User>& user, const char* what);
 
   const std::int32_t id_;

@@ -18,6 +18,7 @@ Server::Server(ServerConfig config, std::shared_ptr<LoginCheck> loginCheck)
   RoomSettings lobby;
   lobby.name = config_.lobbyRoomName;
   lobby.group = "lobby";
+  lobby.announceUsers = config_.lobbyAnnouncesUsers;
   zone_.CreateRoom(std::move(lobby));
 }
 

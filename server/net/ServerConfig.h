@@ -17,6 +17,9 @@ struct ServerConfig {
   unsigned threads = 2;
   std::string zoneName = "TeenPatti";
   std::string lobbyRoomName = "The Lobby";
+  // Everyone signed in sits in the lobby, so by default its members are not told of each other (see
+  // RoomSettings::announceUsers); the game reads user lists at tables only.
+  bool lobbyAnnouncesUsers = false;
   protocol::Limits limits;
   // A session whose unsent frames exceed this is dropped: a client that does not read is never buffered for.
   std::size_t maxQueuedBytes = 1024 * 1024;

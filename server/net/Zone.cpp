@@ -117,6 +117,7 @@ void Zone::SetUserVariables(const std::shared_ptr<User>& user, const protocol::P
   std::vector<std::int32_t> sent{user->Id()};
   user->SendFrame(frame);
   for (const auto& room : user->Rooms()) {
+    if (!room->AnnouncesUsers()) continue;
     std::lock_guard lock(room->mutex_);
     for (const auto& u : room->users_) {
       if (std::find(sent.begin(), sent.end(), u->Id()) != sent.end()) continue;
@@ -136,6 +137,7 @@ void Zone::SetUserVariablesInRoom(const std::shared_ptr<User>& user, const proto
   const Frame frame = MakeFrame(*m, config_.limits);
   if (!frame) return;
   user->SendFrame(frame);
+  if (!room->AnnouncesUsers()) return;
   std::lock_guard lock(room->mutex_);
   for (const auto& u : room->users_) {
     if (u != user) u->SendFrame(frame);

@@ -75,6 +75,7 @@ class LoopbackTest : public ::testing::Test {
     server::net::ServerConfig config;
     config.port = 0;
     config.threads = 2;
+    config.lobbyAnnouncesUsers = true;  // these tests meet in the lobby and watch each other there
     Configure(config);
     server_ = std::make_unique<server::net::Server>(config, std::make_shared<server::net::DevLoginCheck>());
     auto& zone = server_->GetZone();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "protocol/Decoder.h"
 #include "protocol/Encoder.h"
@@ -130,6 +131,19 @@ class RawClient {
     if (!Send(*m)) return false;
     auto pong = NextOf(protocol::MessageType::kPong);
     return pong && pong->body->GetInt(protocol::field::kSeq) == seq;
+  }
+
+  // What arrives before the answer to a ping: everything the server had queued for this client by then.
+  std::vector<protocol::MessageType> UntilPong() {
+    std::vector<protocol::MessageType> before;
+    auto m = protocol::NewMessage(protocol::MessageType::kPing);
+    m->PutInt(protocol::field::kSeq, 9);
+    if (!Send(*m)) return before;
+    while (auto next = Next()) {
+      if (next->type == protocol::MessageType::kPong) break;
+      before.push_back(next->type);
+    }
+    return before;
   }
 
  private:

@@ -194,6 +194,51 @@ TEST_F(SessionTest, ClientsMayWriteOnlyAllowedVariables) {
   EXPECT_TRUE(lobby->Variables().Empty());
 }
 
+// Everyone signed in is in the lobby: its members are not sent each other, but tables announce theirs.
+TEST_F(SessionTest, TheLobbyKeepsItsMembersToThemselves) {
+  auto& zone = server_->GetZone();
+  RoomSettings table;
+  table.name = "Table 1";
+  ASSERT_TRUE(zone.CreateRoom(table));
+  RawClient asha(server_->Port()), ravi(server_->Port());
+  ASSERT_TRUE(asha.Login("asha"));
+  ASSERT_TRUE(ravi.Login("ravi"));
+  auto join = [](RawClient& c, const std::string& room) {
+    auto m = protocol::NewMessage(MessageType::kJoinRoom);
+    m->PutUtfString(fd::kName, room);
+    EXPECT_TRUE(c.Send(*m));
+    auto joined = c.Next();
+    EXPECT_TRUE(joined && joined->type == MessageType::kRoomJoined)
+        << room << ": " << (joined ? protocol::MessageTypeName(joined->type) : "nothing");
+    return joined ? joined->body->GetParamObject(fd::kRoom) : protocol::ParamObject::Create();
+  };
+  using Seen = std::vector<MessageType>;
+  auto contest = protocol::ParamObject::Create();
+
+  join(asha, "The Lobby");
+  const auto lobby = join(ravi, "The Lobby");
+  EXPECT_EQ(lobby->GetInt(fd::kUserCount), 2);
+  ASSERT_EQ(lobby->GetParamArray(fd::kUsers)->Size(), 1u);
+  EXPECT_EQ(lobby->GetParamArray(fd::kUsers)->GetParamObject(0)->GetUtfString(fd::kName), "ravi");
+  contest->PutInt("contest_id", 4);
+  zone.SetUserVariables(zone.FindUserByName("ravi"), *contest);
+  EXPECT_EQ(asha.UntilPong(), Seen{}) << "nothing of ravi's reaches asha through the lobby";
+  EXPECT_EQ(ravi.UntilPong(), Seen{MessageType::kUserVariablesUpdate}) << "his own change reaches him";
+
+  join(asha, "Table 1");
+  const auto atTable = join(ravi, "Table 1");
+  EXPECT_EQ(atTable->GetParamArray(fd::kUsers)->Size(), 2u);
+  contest->PutInt("contest_id", 5);
+  zone.SetUserVariables(zone.FindUserByName("ravi"), *contest);
+  EXPECT_EQ(asha.UntilPong(), (Seen{MessageType::kUserEntered, MessageType::kUserVariablesUpdate}));
+
+  auto leave = protocol::NewMessage(MessageType::kLeaveRoom);
+  leave->PutInt(fd::kRoom, zone.FindRoom("The Lobby")->Id());
+  ASSERT_TRUE(ravi.Send(*leave));
+  EXPECT_TRUE(ravi.NextOf(MessageType::kUserLeft).has_value()) << "the leaver hears its own exit";
+  EXPECT_EQ(asha.UntilPong(), Seen{});
+}
+
 TEST_F(SessionTest, RequestsForRoomsNotJoinedAreRefused) {
   RawClient client(server_->Port());
   ASSERT_TRUE(client.Login("asha"));

@@ -1,0 +1,29 @@
+#pragma once
+// Protocol-level players for the load driver: plain sockets speaking the wire protocol, many connections
+// to a thread (each thread one event loop owning a slice of them), so that the figures measure the
+// server and not the cost of one full client library and its thread per player.
+#include <cstdint>
+#include <vector>
+
+namespace loadbench {
+
+struct PlayerOptions {
+  std::uint16_t port = 0;
+  int players = 200;
+  int seconds = 10;  // of measured play, after everyone is seated (or a minute has gone)
+  int threads = 2;   // event loops the players are shared among
+  std::int64_t bootAmount = 10;
+};
+
+struct PlayerFigures {
+  int seated = 0;
+  int failed = 0;                 // connections refused, dropped or turned away
+  std::vector<double> latencyMs;  // each pack's round trip: request sent to its "isPacked" broadcast
+  double measuredSeconds = 0;
+};
+
+// Connects the players, logs each in ("dev:<name>" tokens), joins the lobby, asks for a seat at a table
+// of the boot amount and plays: a player packs whenever its "turn" comes, so hands keep cycling.
+PlayerFigures RunPlayers(const PlayerOptions& options);
+
+}  // namespace loadbench
