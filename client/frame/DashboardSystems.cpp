@@ -1,19 +1,24 @@
 #include "client/frame/Pipelines.h"
 
+#include "client/auth/AuthManager.h"
 #include "client/ecs/AdsEventSystems.h"
 #include "client/ecs/NetworkEventSystems.h"
 #include "client/frame/DashboardTearDownSystem.h"
 #include "client/frame/DestroySystem.h"
+#include "client/net/DisconnectedSystem.h"
+#include "client/net/InitializeDashboardConnectionSystem.h"
 #include "client/net/ObjectMessageSendSystem.h"
 #include "client/net/ServerEventPumpSystem.h"
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
-DashboardSystems::DashboardSystems([[maybe_unused]] Contexts& contexts) : Feature("DashboardSystems") {
-  // InitializeDashboardConnectionSystem
+DashboardSystems::DashboardSystems(Contexts& contexts) : Feature("DashboardSystems") {
+  Add<InitializeDashboardConnectionSystem>(contexts, [] {
+    if (AuthManager* auth = AuthManager::Instance()) auth->HandleDeleteUser();
+  });
   // ShowAdsSystem
   // AdsRewardedSystem
-  // DisconnectedSystem
+  Add<DisconnectedSystem>(contexts);
   Add<ObjectMessageSendSystem>(contexts);
   Add<NetworkEventSystems>(contexts);
   Add<AdsEventSystems>(contexts);

@@ -1,14 +1,18 @@
 #include "client/frame/Pipelines.h"
 
+#include "client/net/DisconnectedSystem.h"
+#include "client/net/InitializeTeenPattiNetworkSystem.h"
+#include "client/net/JoinRoomSystem.h"
+#include "client/net/LeaveRoomSystem.h"
 #include "client/net/ObjectMessageSendSystem.h"
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
-NetworkSystems::NetworkSystems([[maybe_unused]] Contexts& contexts) : Feature("NetworkSystems") {
-  // InitializeTeenPattiNetworkSystem
-  // JoinRoomSystem
+NetworkSystems::NetworkSystems(Contexts& contexts) : Feature("NetworkSystems") {
+  Add<InitializeTeenPattiNetworkSystem>(contexts);
+  Add<JoinRoomSystem>(contexts);
   Add<ObjectMessageSendSystem>(contexts);
   // NotificationSystem
-  // LeaveRoomSystem
-  // DisconnectedSystem
+  Add<LeaveRoomSystem>(contexts);
+  Add<DisconnectedSystem>(contexts);
 }

@@ -94,6 +94,7 @@ void ServerClient::Connect(const ConfigData& config) {
   }
   model_.Reset();
   config_ = config;
+  connecting_ = true;
 
   Transport::Callbacks callbacks;
   callbacks.onMessage = [this](protocol::Message m) { Enqueue(std::move(m)); };
@@ -128,6 +129,7 @@ bool ServerClient::IsConnected() const {
 }
 
 void ServerClient::Disconnect() {
+  connecting_ = false;
   if (auto t = CurrentTransport()) t->Close(std::string(protocol::reason::kManual));
 }
 
@@ -186,6 +188,7 @@ void ServerClient::Handle(Item& item) {
 }
 
 void ServerClient::Dispatch(const ServerEvent& event) {
+  if (event.type == ServerEventType::kConnection) connecting_ = false;
   auto& list = listeners_[static_cast<std::size_t>(event.type)];
   ++dispatchDepth_;
   const std::size_t count = list.size();  // listeners added meanwhile wait for the next event

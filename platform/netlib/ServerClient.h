@@ -66,6 +66,8 @@ class ServerClient {
   void Connect(const ConfigData& config);
   const ConfigData& Config() const { return config_; }
   bool IsConnected() const;
+  // From Connect until its Connection event has been delivered (or Disconnect): a connection on its way.
+  bool IsConnecting() const { return connecting_.load(); }
   // Tells the server goodbye and closes; ConnectionLost with reason "manual" follows.
   void Disconnect();
 
@@ -118,6 +120,7 @@ class ServerClient {
   std::shared_ptr<Transport> CurrentTransport() const;
 
   std::atomic<bool> threadSafe_{true};
+  std::atomic<bool> connecting_{false};
   ConfigData config_;
 
   // Event-thread state.

@@ -529,10 +529,11 @@ void LobbyService::BootAmounts(const net::ExtensionRequest& r) {
 
 void LobbyService::SendTips(const net::ExtensionRequest& r, const store::Account& a) {
   const auto outcome = store_.Tip(a.id, config_.tipAmount);
-  r.user->SendResponse(
-      "send_tips_response",
+  auto reply =
       Result(outcome.ok, outcome.ok ? "Thank you for " + std::to_string(config_.tipAmount) + " point tip.."
-                                    : outcome.message));
+                                    : outcome.message);
+  if (outcome.ok) reply->PutLong("amount", config_.tipAmount);  // for the client's own wording of the thanks
+  r.user->SendResponse("send_tips_response", reply);
   if (outcome.ok) PushChips(a.name);
 }
 

@@ -87,6 +87,12 @@ class ConnectionFixture : public testsupport::ProgramFixture {
     return false;
   }
   bool InLobby() { return eng->ActiveSceneName() == scenes::kDashboard; }
+  // The lobby asks the server for its screens as it starts and for the chips 1 s and 2 s later: this lets
+  // all of that go out and the answers come in.
+  void SettleLobbyStart() {
+    Seconds(2.2f);
+    FramesUntil([] { return false; }, std::chrono::milliseconds(200));
+  }
   netlib::ServerClient& Client() { return *contexts->network.connection().value; }
 
   std::unique_ptr<testsupport::TestGameServer> server;

@@ -1,8 +1,12 @@
 #pragma once
 // A real game server on a free loopback port for the program's tests: "The Lobby" and "Table 1",
-// a login check that accepts "dev:<name>" and refuses "refuse:<code>[:<arg>]" with that code, an "echo"
-// request that answers with its own parameters, and a record of the extension requests its rooms
-// received for the commands a test names.
+// a login check that accepts "dev:<name>" and refuses "refuse:<code>[:<arg>]" with that code, and a record
+// of the extension requests its rooms and its zone received for the commands a test names. In both rooms a
+// client may also ask for what a test needs the server to do:
+//   "echo"           answers with its own parameters
+//   "reply"          answers with the response "cmd" carrying the object "payload"
+//   "set_my_vars"    sets the sender's user variables to the object "vars" (null removes)
+//   "set_room_vars"  sets the room's variables to the object "vars" (null removes)
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -59,17 +63,24 @@ class TestGameServer {
     for (const char* name : {"The Lobby", "Table 1"}) {
       server::net::RoomSettings settings;
       settings.name = name;
-      zone.CreateRoom(settings, [this](server::net::Room& room) {
+      zone.CreateRoom(settings, [this, &zone](server::net::Room& room) {
         room.AddRequestHandler(
             "echo", [](const server::net::ExtensionRequest& r) { r.user->SendResponse("echo", r.params); });
-        for (const std::string& cmd : commands_) {
-          room.AddRequestHandler(cmd, [this, &room](const server::net::ExtensionRequest& r) {
-            std::lock_guard<std::mutex> hold(lock_);
-            received_.push_back({room.Name(), r.cmd, r.params});
-          });
-        }
+        room.AddRequestHandler("reply", [&room](const server::net::ExtensionRequest& r) {
+          r.user->SendResponse(r.params->GetUtfString("cmd"), r.params->GetParamObject("payload"), &room);
+        });
+        room.AddRequestHandler("set_my_vars", [&zone](const server::net::ExtensionRequest& r) {
+          zone.SetUserVariables(r.user, *r.params->GetParamObject("vars"));
+        });
+        room.AddRequestHandler("set_room_vars", [&room](const server::net::ExtensionRequest& r) {
+          room.SetVariables(*r.params->GetParamObject("vars"));
+        });
+        for (const std::string& cmd : commands_)
+          room.AddRequestHandler(cmd, Recorder(room.Name()));
       });
     }
+    for (const std::string& cmd : commands_)
+      zone.AddRequestHandler(cmd, Recorder("zone"));
     server_->Start();
   }
   ~TestGameServer() { server_->Stop(); }
@@ -79,6 +90,10 @@ class TestGameServer {
   std::vector<ReceivedRequest> Received() {
     std::lock_guard<std::mutex> hold(lock_);
     return received_;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> hold(lock_);
+    received_.clear();
   }
   // Waits until `count` requests arrived (or the time is up) and returns them.
   std::vector<ReceivedRequest> WaitFor(std::size_t count,
@@ -91,6 +106,13 @@ class TestGameServer {
   }
 
  private:
+  server::net::RequestHandler Recorder(std::string where) {
+    return [this, where = std::move(where)](const server::net::ExtensionRequest& r) {
+      std::lock_guard<std::mutex> hold(lock_);
+      received_.push_back({where, r.cmd, r.params});
+    };
+  }
+
   std::vector<std::string> commands_;
   std::unique_ptr<server::net::Server> server_;
   std::mutex lock_;

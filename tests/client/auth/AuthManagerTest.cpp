@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <future>
 #include <optional>
 #include <thread>
@@ -295,17 +297,17 @@ TEST_F(AuthManagerTest, LinkUnlinkAndAGuestSignInAfterALinkStillConnects) {
   EXPECT_EQ(CurrentUser()->UserId(), guest) << "linking keeps the user";
   EXPECT_GE(changes, 1);
 
-  const std::size_t before = [&] {
+  // Apart from the lobby's own chip requests, which go out 1 s and 2 s after it starts.
+  auto sentSoFar = [&] {
     std::lock_guard<std::mutex> hold(lock);
-    return received.size();
-  }();
+    return std::count_if(received.begin(), received.end(),
+                         [](const auto& r) { return r.cmd != "control.chips"; });
+  };
+  const auto before = sentSoFar();
   auth->UnlinkAccount("facebook.com");
   ASSERT_TRUE(FramesUntil([&] { return ToastText() == "Unlink completed!!"; }));
   Wait(std::chrono::milliseconds(200));
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    EXPECT_EQ(received.size(), before) << "the server is not told of an unlink";
-  }
+  EXPECT_EQ(sentSoFar(), before) << "the server is not told of an unlink";
   AuthManager::OnAuthStateChangedEvent.RemoveListener(listener);
 
   // Link mode is still on; the guest button switches it off, so the new user connects.
@@ -329,13 +331,7 @@ TEST_F(AuthManagerTest, LinkingANumberOfAnotherAccountMergesThroughDeleteUser) {
   // ...and a guest in the lobby links it.
   eng->LoadScene(scenes::kLogin);
   Frames(2);
-  const std::string guest = GuestToLobby();
-  // The lobby's handler of the server's answer.
-  LoginConnectionService::singleton().client->AddEventListener(netlib::ServerEventType::kExtensionResponse,
-                                                               [this](const netlib::ServerEvent& e) {
-                                                                 if (e.cmd == "delete_user")
-                                                                   auth->HandleDeleteUser();
-                                                               });
+  const std::string guest = GuestToLobby();  // the lobby passes the server's "delete_user" answer on
   int fails = 0;
   const int listener = AuthManager::OnAccountLinkFailEvent.AddListener([&] { ++fails; });
   auth->phoneAuthTimeoutMs = 200;

@@ -12,6 +12,7 @@
 #include "client/scenes/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "tests/support/ConnectionFixture.h"
 #include "tests/support/ProgramFixture.h"
 
 namespace {
@@ -88,7 +89,8 @@ TEST_F(ConnectivityTest, StartingOfflineReportsOnceThenReportsTheInternetComingB
   Run(5);
   EXPECT_EQ(events.size(), 1u) << "a working internet is trusted only after ten seconds";
   // Offline probes start at least a second of real time apart, so allow for one still waiting.
-  for (int i = 0; i < 30 && events.size() < 2; ++i) Run(1);
+  for (int i = 0; i < 30 && events.size() < 2; ++i)
+    Run(1);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_TRUE(events[1].IsConnected);
 }
@@ -103,12 +105,13 @@ TEST_F(ConnectivityTest, StartingOnlineReportsNothingAndASecondCheckerLeaves) {
   EXPECT_EQ(eng->FindAllOfType<InternetConnectivityChecker>().size(), 1u);
 }
 
-class LagTest : public testsupport::ProgramFixture {
+// In the lobby over a live connection.
+class LagTest : public nettest::ConnectionFixture {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
-    scenes::RegisterScenes(*eng);
-    eng->LoadScene(scenes::kDashboard);
+    ConnectionFixture::SetUp();
+    LoginConnectionService::singleton().Login("dev:asha");
+    ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
     Frames(2);
     ping = eng->FindAllOfType<PingPong>().front();
   }
@@ -138,7 +141,15 @@ TEST_F(LagTest, ReportsAreConsumedAndOnlyThreeSlowOnesInARowRaiseTheDialogOnce) 
   EXPECT_FALSE(DialogShown()) << "shown once per scene";
 }
 
-TEST_F(LagTest, TheDialogsOkWorksWithoutAClientAndGoesBackToLogin) {
+TEST_F(LagTest, TheDialogsOkClosesTheConnectionAndGoesBackToLogin) {
+  eng->FindAllOfType<LowNetwork>().front()->OkButton();
+  Frames(2);
+  EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
+  EXPECT_FALSE(Client().IsConnected());
+}
+
+TEST_F(LagTest, TheDialogsOkWorksWithoutAClient) {
+  contexts->network.ReplaceConnection(nullptr);
   eng->FindAllOfType<LowNetwork>().front()->OkButton();
   Frames(2);
   EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);

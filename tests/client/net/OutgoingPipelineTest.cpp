@@ -19,7 +19,10 @@ class OutgoingPipelineTest : public ConnectionFixture {
     ConnectionFixture::SetUp();
     LoginConnectionService::singleton().Login("dev:asha");
     ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
-    Frames(2);
+    // The lobby's own start: "control.fetch_daily_bonus" at once and "control.chips" twice after it.
+    SettleLobbyStart();
+    ASSERT_EQ(server->WaitFor(3).size(), 3u);
+    server->Forget();
     Client().JoinRoom("Table 1");
     ASSERT_TRUE(FramesUntil([&] { return Client().LastJoinedRoom()->Name() == "Table 1"; }));
   }

@@ -15,7 +15,7 @@ class ServerEventPumpTest : public ConnectionFixture {
     ConnectionFixture::SetUp();
     LoginConnectionService::singleton().Login("dev:asha");
     ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
-    Frames(2);
+    SettleLobbyStart();
   }
 };
 
@@ -44,6 +44,7 @@ TEST_F(ServerEventPumpTest, EventsQueuedDuringASceneChangeGoToTheNextScenesListe
   next.Execute();
   EXPECT_TRUE(oldScene.empty());
   EXPECT_EQ(newScene, std::vector<std::string>{"echo"});
+  client.RemoveAllEventListeners();  // they hold this test's lists
 }
 
 TEST_F(ServerEventPumpTest, WithoutAClientThePumpDoesNothing) {

@@ -6,8 +6,8 @@
 #include "client/net/Extensions.h"
 #include "client/scenes/Scenes.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/ConnectionFixture.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ProgramFixture.h"
 
 namespace {
 
@@ -15,11 +15,14 @@ struct LobbyLabel final : IAnyLongVarListener {
   void OnAnyLongVar(NetworkEntity*, const std::string&, std::int64_t) override {}
 };
 
-class SceneControllersTest : public testsupport::ProgramFixture {
+// Signed in and in the lobby, with a live connection (without one the lobby and the table go back to
+// "Login" at once).
+class SceneControllersTest : public nettest::ConnectionFixture {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
-    scenes::RegisterScenes(*eng);
+    ConnectionFixture::SetUp();
+    LoginConnectionService::singleton().Login("dev:asha");
+    ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
   }
   GameController* Controller() {
     auto found = eng->FindAllOfType<GameController>();
@@ -29,7 +32,7 @@ class SceneControllersTest : public testsupport::ProgramFixture {
 
 TEST_F(SceneControllersTest, EveryScenePlaysItsFirstFramesWithoutErrors) {
   testsupport::LogCapture log;
-  for (const char* scene : {scenes::kLogin, scenes::kDashboard, scenes::kTeenPatti}) {
+  for (const char* scene : {scenes::kDashboard, scenes::kTeenPatti}) {
     eng->LoadScene(scene);
     Frames(3);
     EXPECT_EQ(eng->ActiveSceneName(), scene);
@@ -64,16 +67,16 @@ TEST_F(SceneControllersTest, ATableReloadTearsTheOldPipelineDownBeforeTheNewCont
   EXPECT_EQ(contexts->teenPatti.sceneToLoad().value, "Dashboard");
 }
 
-TEST_F(SceneControllersTest, PausingWithoutAConnectionSendsNothingAndBreaksNothing) {
-  testsupport::LogCapture log;
+TEST_F(SceneControllersTest, PausingAfterTheConnectionIsGoneSendsNothingAndGoesBackToLogin) {
   eng->LoadScene(scenes::kTeenPatti);
   Frames(2);
+  Client().Disconnect();
+  testsupport::LogCapture log;
   eng->SetPaused(true);
   Frames(1);
   eng->SetPaused(false);
-  Frames(1);
-  for (const std::string& line : log.Lines())
-    EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+  ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kLogin; }));
+  EXPECT_FALSE(log.Contains("user_pause")) << "no pause notice without a connection";
 }
 
 TEST_F(SceneControllersTest, ClearingAContainerDestroysItsRowsAndKeepsIt) {

@@ -1,0 +1,19 @@
+#include "client/net/DisconnectedSystem.h"
+
+#include "client/ecs/Contexts.h"
+#include "client/ecs/NetworkContext.h"
+#include "client/frame/AppEngine.h"
+#include "platform/engine/Engine.h"
+#include "platform/netlib/ServerClient.h"
+
+void DisconnectedSystem::Execute() {
+  if (isLoadingScene) return;
+  engine::Engine* engine = AppEngine::Get();
+  if (engine == nullptr || engine->ActiveSceneName() == "Login") return;
+  // A connection on its way counts as there: the login service may be signing another account in.
+  NetworkContext& network = _contexts.network;
+  const ServerClientPtr client = network.hasConnection() ? network.connection().value : nullptr;
+  if (client && (client->IsConnected() || client->IsConnecting())) return;
+  isLoadingScene = true;
+  engine->LoadScene("Login");
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/ecs/Systems.h"
+
+class Contexts;
+
+// In the lobby and at the table: once the connection is gone (neither connected nor being made), loads
+// "Login", once per pipeline.
+class DisconnectedSystem final : public ecs::IExecuteSystem {
+ public:
+  explicit DisconnectedSystem(Contexts& contexts) : _contexts(contexts) {}
+  void Execute() override;
+
+ private:
+  Contexts& _contexts;
+  bool isLoadingScene = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "client/ecs/TeenPattiContext.h"
+#include "platform/ecs/ReactiveSystem.h"
+
+class Contexts;
+
+// Sends the table-join request once the player has picked a boot amount or entered a referral code. The
+// requests go straight to the zone: no token, no room.
+class JoinRoomSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
+ public:
+  static constexpr const char* ReqJoin = "req::join::teenpatti";
+  static constexpr const char* ReqJoinTeenpattiByReferral = "req::join::teenpatti::referral";
+
+  explicit JoinRoomSystem(Contexts& contexts);
+
+ protected:
+  bool Filter(TeenPattiEntity* entity) override {
+    return entity->hasBootAmountSelected() || entity->hasReferralCodeCommand();
+  }
+  void Execute(std::vector<TeenPattiEntity*>& entities) override;
+
+ private:
+  Contexts& _contexts;
+};
