@@ -14,7 +14,10 @@
 #include "client/net/LoginConnectionService.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/scenes/Scenes.h"
+#include "client/services/Toast.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Object.h"
 #include "platform/netlib/ServerClient.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestGameServer.h"
@@ -94,6 +97,8 @@ class ConnectionFixture : public testsupport::ProgramFixture {
     FramesUntil([] { return false; }, std::chrono::milliseconds(200));
   }
   netlib::ServerClient& Client() { return *contexts->network.connection().value; }
+  std::string ToastText() { return std::string(Toast::Instance->message->Text()); }
+  bool ToastShown() { return Toast::Instance->panel->ActiveSelf(); }
 
   std::unique_ptr<testsupport::TestGameServer> server;
   WorkerTokens tokens;

@@ -12,11 +12,7 @@
 namespace nettest {
 namespace {
 
-class LoginConnectionServiceTest : public ConnectionFixture {
- protected:
-  std::string ToastText() { return std::string(Toast::Instance->message->Text()); }
-  bool ToastShown() { return Toast::Instance->panel->ActiveSelf(); }
-};
+class LoginConnectionServiceTest : public ConnectionFixture {};
 
 TEST_F(LoginConnectionServiceTest, ASignedInUserReachesTheLobbyWithTheClientKept) {
   analytics::Analytics::ClearReports();

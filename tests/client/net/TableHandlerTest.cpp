@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "client/ecs/ContextsExtensions.h"
+#include "client/ecs/TeenPattiContext.h"
+#include "platform/netlib/ConfigData.h"
+#include "platform/netlib/Room.h"
+#include "platform/netlib/RoomVariable.h"
+#include "platform/netlib/User.h"
+#include "platform/netlib/UserVariable.h"
+#include "protocol/ParamObject.h"
+#include "tests/support/ConnectionFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace nettest {
+namespace {
+
+std::shared_ptr<protocol::ParamObject> Vars(
+    std::initializer_list<std::pair<const char*, std::int64_t>> values) {
+  auto vars = protocol::ParamObject::Create();
+  for (const auto& [name, value] : values)
+    vars->PutLong(name, value);
+  return vars;
+}
+
+// Signed in as asha, in the lobby, then at the table scene (its pipeline started, no table joined yet).
+// Another player, ravi, is a bare library client driven by the test.
+class TableHandlerTest : public ConnectionFixture {
+ protected:
+  TableHandlerTest()
+      : ConnectionFixture({"req::join::teenpatti", "req::join::teenpatti::referral", "control.chips",
+                           "control.fetch_boot_amounts"}) {}
+  void SetUp() override {
+    ConnectionFixture::SetUp();
+    LoginConnectionService::singleton().Login("dev:asha");
+    ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
+    SettleLobbyStart();
+    server->Forget();
+    eng->LoadScene(scenes::kTeenPatti);
+    Frames(2);
+  }
+  void TearDown() override {
+    if (ravi) ravi->Disconnect();
+    ConnectionFixture::TearDown();
+  }
+
+  // Connects and signs ravi in; he is in no room.
+  void RaviSignsIn() {
+    ravi = netlib::ServerClient::Create();
+    bool in = false;
+    ravi->AddEventListener(netlib::ServerEventType::kLogin, [&](const netlib::ServerEvent&) { in = true; });
+    ravi->AddEventListener(netlib::ServerEventType::kConnection, [&](const netlib::ServerEvent& e) {
+      auto params = protocol::ParamObject::Create();
+      params->PutUtfString("token", "dev:ravi");
+      if (e.success) ravi->Login("", "", "TeenPatti", params);
+    });
+    netlib::ConfigData config;
+    config.port = server->Port();
+    config.zone = "TeenPatti";
+    ravi->Connect(config);
+    ASSERT_TRUE(PumpRaviUntil([&] { return in; }));
+    ravi->RemoveAllEventListeners();
+  }
+  bool PumpRaviUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      ravi->ProcessEvents();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  void RaviJoins(const std::string& room) {
+    ravi->JoinRoom(room);
+    ASSERT_TRUE(PumpRaviUntil([&] {
+      const auto r = ravi->GetRoomByName(room);
+      return r && r->IsJoined();
+    }));
+  }
+  // Asks the server, in `room`, to set the sender's user variables or the room's variables.
+  static void Ask(netlib::ServerClient& client, const std::string& room, const std::string& cmd,
+                  std::shared_ptr<protocol::ParamObject> vars) {
+    auto params = protocol::ParamObject::Create();
+    params->PutParamObject("vars", std::move(vars));
+    client.SendExtensionRequest(cmd, params, client.GetRoomByName(room));
+  }
+  void AshaJoins(const std::string& room) {
+    Client().JoinRoom(room);
+    ASSERT_TRUE(FramesUntil([&] {
+      const auto r = Client().GetRoomByName(room);
+      return r && r->IsJoined();
+    }));
+  }
+  // Has the server answer asha at the table with `cmd` carrying `payload`, and runs frames until handled.
+  void Answer(const std::string& cmd, std::shared_ptr<protocol::ParamObject> payload) {
+    auto request = protocol::ParamObject::Create();
+    request->PutUtfString("cmd", cmd);
+    request->PutParamObject("payload", payload);
+    int answered = 0;
+    const auto id =
+        Client().AddEventListener(netlib::ServerEventType::kExtensionResponse,
+                                  [&](const netlib::ServerEvent& e) { answered += e.cmd == cmd; });
+    Client().SendExtensionRequest("reply", request, Client().GetRoomByName("Table 1"));
+    EXPECT_TRUE(FramesUntil([&] { return answered > 0; })) << cmd;
+    Client().RemoveEventListener(id);
+  }
+
+  std::vector<TeenPattiEntity*> Entities(const ecs::Matcher& matcher) {
+    std::vector<TeenPattiEntity*> typed;
+    for (ecs::Entity* e : contexts->teenPatti.GetEntities(matcher))
+      typed.push_back(static_cast<TeenPattiEntity*>(e));
+    std::sort(typed.begin(), typed.end(),
+              [](auto* a, auto* b) { return a->creationIndex() < b->creationIndex(); });
+    return typed;
+  }
+  TeenPattiEntity* PlayerWithId(const std::string& id) {
+    return ContextsExtensions::GetEntityWithPlayerId(contexts->teenPatti, id);
+  }
+  static std::string Id(netlib::ServerClient& c) { return std::to_string(c.MySelf()->Id()); }
+
+  std::shared_ptr<netlib::ServerClient> ravi;
+};
+
+TEST_F(TableHandlerTest, TheTableAsksTheLobbyForTheChipsAndTheBootAmounts) {
+  std::vector<testsupport::ReceivedRequest> received;
+  ASSERT_TRUE(FramesUntil([&] { return (received = server->Received()).size() >= 2; }));
+  ASSERT_EQ(received.size(), 2u);
+  for (const auto& r : received) {
+    EXPECT_EQ(r.room, "The Lobby") << r.cmd;
+    EXPECT_TRUE(r.params->FindUtfString("token")) << r.cmd;
+  }
+  std::vector<std::string> cmds = {received[0].cmd, received[1].cmd};
+  std::sort(cmds.begin(), cmds.end());
+  EXPECT_EQ(cmds, (std::vector<std::string>{"control.chips", "control.fetch_boot_amounts"}));
+}
+
+TEST_F(TableHandlerTest, AJoinDeliversTheRoomVariablesFirstThenTheOwnPlayerThenTheOthers) {
+  RaviSignsIn();
+  RaviJoins("Table 1");
+  Ask(*ravi, "Table 1", "set_my_vars", Vars({{"chips", 700}, {"slot", 2}}));
+  Ask(*ravi, "Table 1", "set_room_vars", Vars({{"boot", 10}, {"pot", 0}}));
+  ASSERT_TRUE(PumpRaviUntil([&] { return ravi->GetRoomByName("Table 1")->GetVariables().size() == 2; }));
+  Ask(Client(), "The Lobby", "set_my_vars", Vars({{"chips", 900}}));
+  ASSERT_TRUE(FramesUntil([&] { return Client().MySelf()->GetVariable("chips") != nullptr; }));
+  testsupport::LogCapture log;
+  const auto before = Entities(TeenPattiMatcher::PlayerVariable()).size();
+
+  AshaJoins("Table 1");
+  EXPECT_TRUE(log.Contains("Room Join Successfully "));
+  const auto rooms = Entities(TeenPattiMatcher::RoomVariable());
+  const auto players = Entities(TeenPattiMatcher::PlayerVariable());
+  ASSERT_EQ(rooms.size(), 2u);
+  ASSERT_EQ(players.size() - before, 3u);
+  EXPECT_EQ(rooms[0]->roomVariable().value->Name(), "boot");
+  EXPECT_EQ(rooms[1]->roomVariable().value->Name(), "pot");
+  EXPECT_LT(rooms.back()->creationIndex(), players[before]->creationIndex()) << "room variables first";
+  EXPECT_EQ(players[before]->playerVariable().userId, Id(Client()));
+  EXPECT_EQ(players[before + 1]->playerVariable().userId, Id(*ravi));
+  EXPECT_EQ(players[before + 1]->playerVariable().value->Name(), "chips");
+  EXPECT_EQ(players[before + 2]->playerVariable().value->Name(), "slot");
+
+  TeenPattiEntity* me = PlayerWithId(Id(Client()));
+  TeenPattiEntity* other = PlayerWithId(Id(*ravi));
+  ASSERT_NE(me, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(me->isPlayer());
+  EXPECT_TRUE(me->isPlayerSelf());
+  EXPECT_FALSE(other->isPlayerSelf());
+  EXPECT_EQ(other->playerChips().value, 0);
+  EXPECT_FALSE(other->isPlayerActive());
+  EXPECT_EQ(other->playerCards().value, "");
+  EXPECT_EQ(other->lastWinningAmount().value, 0);
+}
+
+TEST_F(TableHandlerTest, ArrivalsWithoutVariablesMakeNoPlayerUntilTheirFirstVariable) {
+  AshaJoins("Table 1");
+  RaviSignsIn();
+  testsupport::LogCapture log;
+  RaviJoins("Table 1");
+  ASSERT_TRUE(FramesUntil([&] { return log.Contains("User Enter in room Table 1"); }));
+  const std::string raviId = Id(*ravi);
+  EXPECT_EQ(PlayerWithId(raviId), nullptr);
+  Ask(*ravi, "Table 1", "set_my_vars", Vars({{"chips", 50}}));
+  ASSERT_TRUE(FramesUntil([&] { return PlayerWithId(raviId) != nullptr; }));
+  const auto vars = Entities(TeenPattiMatcher::PlayerVariable());
+  ASSERT_FALSE(vars.empty());
+  EXPECT_EQ(vars.back()->playerVariable().userId, raviId);
+  EXPECT_EQ(vars.back()->playerVariable().value->Name(), "chips");
+
+  // He leaves: his player is no longer one, his variables are cleared and he is off the room's list.
+  ravi->LeaveRoom(ravi->GetRoomByName("Table 1"));
+  ASSERT_TRUE(FramesUntil([&] { return !PlayerWithId(raviId) || !PlayerWithId(raviId)->isPlayer(); }));
+  EXPECT_TRUE(log.Contains("User exit from room ravi"));
+  EXPECT_EQ(Client().GetRoomByName("Table 1")->GetUserById(ravi->MySelf()->Id()), nullptr);
+}
+
+TEST_F(TableHandlerTest, AnExitOfAUserWithoutAPlayerStillClearsHimLocally) {
+  AshaJoins("Table 1");
+  RaviSignsIn();
+  RaviJoins("Table 1");
+  ASSERT_TRUE(FramesUntil([&] { return Client().GetRoomByName("Table 1")->GetUserList().size() == 2; }));
+  const auto local = Client().GetRoomByName("Table 1")->GetUserById(ravi->MySelf()->Id());
+  ASSERT_NE(local, nullptr);
+  ravi->LeaveRoom(ravi->GetRoomByName("Table 1"));
+  ASSERT_TRUE(FramesUntil([&] { return Client().GetRoomByName("Table 1")->GetUserList().size() == 1; }));
+  EXPECT_EQ(PlayerWithId(Id(*ravi)), nullptr) << "no player is made for a leaver";
+}
+
+TEST_F(TableHandlerTest, UpdatesOfUsersOutsideTheTableAndLobbyJoinsMakeNothing) {
+  AshaJoins("Table 1");
+  RaviSignsIn();
+  RaviJoins("The Lobby");  // he shares the lobby with asha, not the table
+  const auto entities = contexts->teenPatti.GetEntities().size();
+  Ask(*ravi, "The Lobby", "set_my_vars", Vars({{"chips", 5}}));
+  ASSERT_TRUE(FramesUntil([&] {
+    const auto u = Client().GetRoomByName("The Lobby")->GetUserById(ravi->MySelf()->Id());
+    return u && u->GetVariable("chips");
+  }));
+  Frames(2);
+  EXPECT_EQ(contexts->teenPatti.GetEntities().size(), entities);
+  EXPECT_EQ(PlayerWithId(Id(*ravi)), nullptr);
+
+  // Joining the lobby again while at the table is not the table's business.
+  testsupport::LogCapture log;
+  Client().LeaveRoom(Client().GetRoomByName("The Lobby"));
+  Client().JoinRoom("The Lobby");
+  ASSERT_TRUE(FramesUntil([&] { return Client().GetRoomByName("The Lobby")->IsJoined(); }));
+  Frames(2);
+  EXPECT_FALSE(log.Contains("Room Join Successfully"));
+  EXPECT_EQ(contexts->teenPatti.GetEntities(TeenPattiMatcher::RoomVariable()).size(), 0u);
+}
+
+TEST_F(TableHandlerTest, ARemovedRoomVariableArrivesWithNoValue) {
+  AshaJoins("Table 1");
+  Ask(Client(), "Table 1", "set_room_vars", Vars({{"potLimit", 1000}}));
+  ASSERT_TRUE(FramesUntil([&] { return Entities(TeenPattiMatcher::RoomVariable()).size() == 1; }));
+  EXPECT_EQ(Entities(TeenPattiMatcher::RoomVariable())[0]->roomVariable().value->Name(), "potLimit");
+  auto removal = protocol::ParamObject::Create();
+  removal->PutNull("potLimit");
+  Ask(Client(), "Table 1", "set_room_vars", removal);
+  ASSERT_TRUE(FramesUntil([&] { return Entities(TeenPattiMatcher::RoomVariable()).size() == 2; }));
+  EXPECT_EQ(Entities(TeenPattiMatcher::RoomVariable())[1]->roomVariable().value, nullptr);
+}
+
+TEST_F(TableHandlerTest, ABootAndAReferralOnOneEntitySendBothJoinsInOrderWithoutAToken) {
+  ASSERT_TRUE(FramesUntil([&] { return server->Received().size() >= 2; }));  // the table's start
+  server->Forget();
+  contexts->teenPatti.CreateEntity()->AddBootAmountSelected(100).AddReferralCodeCommand("AB12CD");
+  std::vector<testsupport::ReceivedRequest> received;
+  ASSERT_TRUE(FramesUntil([&] { return (received = server->Received()).size() >= 2; }));
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].room, "zone");
+  EXPECT_EQ(received[0].cmd, "req::join::teenpatti");
+  EXPECT_EQ(received[0].params->Keys(), std::vector<std::string>{"boot_amount"});
+  EXPECT_EQ(received[0].params->GetLong("boot_amount"), 100);
+  EXPECT_EQ(received[1].cmd, "req::join::teenpatti::referral");
+  EXPECT_EQ(received[1].params->Keys(), (std::vector<std::string>{"boot_amount", "referral_code"}));
+  EXPECT_EQ(received[1].params->GetUtfString("referral_code"), "AB12CD");
+  EXPECT_EQ(contexts->teenPatti.GetEntities(TeenPattiMatcher::BootAmountSelected()).size(), 0u) << "consumed";
+}
+
+TEST_F(TableHandlerTest, ResponsesBecomeEntitiesOrToasts) {
+  AshaJoins("Table 1");
+  auto chips = protocol::ParamObject::Create();
+  chips->PutLong("chips", 1234);
+  Answer("chips", chips);
+  bool sawChips = false;
+  for (ecs::Entity* e : contexts->network.GetEntities(NetworkMatcher::LongVar()))
+    sawChips = sawChips || static_cast<NetworkEntity*>(e)->longVar().value == 1234;
+  EXPECT_TRUE(sawChips);
+
+  auto note = protocol::ParamObject::Create();
+  note->PutUtfString("gameState", "Running");
+  Answer("notification", note);
+  const auto notes = Entities(TeenPattiMatcher::Notification());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0]->notification().value->GetUtfString("gameState"), "Running");
+
+  auto boots = protocol::ParamObject::Create();
+  boots->PutUtfString("value", "[]");
+  Answer("fetch_boot_amounts", boots);
+  bool sawBoots = false;
+  for (ecs::Entity* e : contexts->network.GetEntities(NetworkMatcher::ObjectVar()))
+    sawBoots = sawBoots || static_cast<NetworkEntity*>(e)->objectVar().key == "fetch_boot_amounts";
+  EXPECT_TRUE(sawBoots);
+
+  auto error = protocol::ParamObject::Create();
+  error->PutUtfString("message", "Not your turn.");
+  Answer("error", error);
+  EXPECT_TRUE(ToastShown());
+  EXPECT_EQ(ToastText(), "Not your turn.");
+
+  auto thanks = protocol::ParamObject::Create();
+  thanks->PutBool("success", true);
+  thanks->PutUtfString("message", "Thank you for 10 point tip..");
+  thanks->PutLong("amount", 10);
+  Answer("send_tips_response", thanks);
+  EXPECT_NE(ToastText().find("Thank you for 10 point tip.."), std::string::npos) << ToastText();
+  auto refused = protocol::ParamObject::Create();
+  refused->PutBool("success", false);
+  refused->PutUtfString("message", "Not enough chips.");
+  Answer("send_tips_response", refused);
+  EXPECT_EQ(ToastText(), "Not enough chips.");
+}
+
+TEST_F(TableHandlerTest, ARoomJoinErrorIsLoggedAndToasted) {
+  testsupport::LogCapture log;
+  Client().JoinRoom("Table 99");
+  ASSERT_TRUE(FramesUntil([&] { return log.Contains("Room Join Error: "); }));
+  EXPECT_TRUE(ToastShown());
+  EXPECT_EQ(ToastText().rfind("Room Join Error: ", 0), 0u) << ToastText();
+}
+
+TEST_F(TableHandlerTest, LosingTheConnectionLoadsLoginOnce) {
+  testsupport::LogCapture log;
+  Client().Disconnect();
+  ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kLogin; }));
+  Frames(30);
+  int loads = 0;
+  for (const std::string& line : log.Lines())
+    loads += line.find("scene \"Login\" loading") != std::string::npos;
+  EXPECT_EQ(loads, 1);
+}
+
+}  // namespace
+}  // namespace nettest
