@@ -24,6 +24,44 @@ std::shared_ptr<protocol::ParamObject> Vars(
   return vars;
 }
 
+// What the handler delivered to the table systems, as it was made (the systems consume it at once).
+struct Delivery {
+  bool room = false;   // a room variable; else a player variable
+  std::string name;    // the variable's, empty when it carries none
+  std::string userId;  // of a player variable
+  int index = 0;       // the entity's creation index
+};
+
+class Deliveries final : public ecs::IGroupObserver {
+ public:
+  void OnEntityAdded(ecs::Group&, ecs::Entity& entity, int, ecs::Component*) override {
+    auto& e = static_cast<TeenPattiEntity&>(entity);
+    Delivery d;
+    d.index = e.creationIndex();
+    if (e.hasRoomVariable()) {
+      d.room = true;
+      if (e.roomVariable().value) d.name = e.roomVariable().value->Name();
+    } else {
+      d.userId = e.playerVariable().userId;
+      if (e.playerVariable().value) d.name = e.playerVariable().value->Name();
+    }
+    list.push_back(d);
+  }
+  void OnEntityRemoved(ecs::Group&, ecs::Entity&, int, ecs::Component*) override {}
+  void OnEntityUpdated(ecs::Group&, ecs::Entity&, int, ecs::Component*, ecs::Component*) override {}
+  std::vector<Delivery> Rooms() const { return Of(true); }
+  std::vector<Delivery> Players() const { return Of(false); }
+  std::vector<Delivery> list;
+
+ private:
+  std::vector<Delivery> Of(bool room) const {
+    std::vector<Delivery> out;
+    for (const auto& d : list)
+      if (d.room == room) out.push_back(d);
+    return out;
+  }
+};
+
 // Signed in as asha, in the lobby, then at the table scene (its pipeline started, no table joined yet).
 // Another player, ravi, is a bare library client driven by the test.
 class TableHandlerTest : public ConnectionFixture {
@@ -39,9 +77,13 @@ class TableHandlerTest : public ConnectionFixture {
     server->Forget();
     eng->LoadScene(scenes::kTeenPatti);
     Frames(2);
+    contexts->teenPatti.GetGroup(TeenPattiMatcher::RoomVariable()).AddObserver(&delivered);
+    contexts->teenPatti.GetGroup(TeenPattiMatcher::PlayerVariable()).AddObserver(&delivered);
   }
   void TearDown() override {
     if (ravi) ravi->Disconnect();
+    contexts->teenPatti.GetGroup(TeenPattiMatcher::RoomVariable()).RemoveObserver(&delivered);
+    contexts->teenPatti.GetGroup(TeenPattiMatcher::PlayerVariable()).RemoveObserver(&delivered);
     ConnectionFixture::TearDown();
   }
 
@@ -120,6 +162,7 @@ class TableHandlerTest : public ConnectionFixture {
   static std::string Id(netlib::ServerClient& c) { return std::to_string(c.MySelf()->Id()); }
 
   std::shared_ptr<netlib::ServerClient> ravi;
+  Deliveries delivered;
 };
 
 TEST_F(TableHandlerTest, TheTableAsksTheLobbyForTheChipsAndTheBootAmounts) {
@@ -144,21 +187,22 @@ TEST_F(TableHandlerTest, AJoinDeliversTheRoomVariablesFirstThenTheOwnPlayerThenT
   Ask(Client(), "The Lobby", "set_my_vars", Vars({{"chips", 900}}));
   ASSERT_TRUE(FramesUntil([&] { return Client().MySelf()->GetVariable("chips") != nullptr; }));
   testsupport::LogCapture log;
-  const auto before = Entities(TeenPattiMatcher::PlayerVariable()).size();
+  delivered.list.clear();
 
   AshaJoins("Table 1");
   EXPECT_TRUE(log.Contains("Room Join Successfully "));
-  const auto rooms = Entities(TeenPattiMatcher::RoomVariable());
-  const auto players = Entities(TeenPattiMatcher::PlayerVariable());
+  const auto rooms = delivered.Rooms();
+  const auto players = delivered.Players();
   ASSERT_EQ(rooms.size(), 2u);
-  ASSERT_EQ(players.size() - before, 3u);
-  EXPECT_EQ(rooms[0]->roomVariable().value->Name(), "boot");
-  EXPECT_EQ(rooms[1]->roomVariable().value->Name(), "pot");
-  EXPECT_LT(rooms.back()->creationIndex(), players[before]->creationIndex()) << "room variables first";
-  EXPECT_EQ(players[before]->playerVariable().userId, Id(Client()));
-  EXPECT_EQ(players[before + 1]->playerVariable().userId, Id(*ravi));
-  EXPECT_EQ(players[before + 1]->playerVariable().value->Name(), "chips");
-  EXPECT_EQ(players[before + 2]->playerVariable().value->Name(), "slot");
+  ASSERT_EQ(players.size(), 3u);
+  EXPECT_EQ(rooms[0].name, "boot");
+  EXPECT_EQ(rooms[1].name, "pot");
+  EXPECT_LT(rooms.back().index, players.front().index) << "room variables first";
+  EXPECT_EQ(players[0].userId, Id(Client()));
+  EXPECT_EQ(players[0].name, "chips");
+  EXPECT_EQ(players[1].userId, Id(*ravi));
+  EXPECT_EQ(players[1].name, "chips");
+  EXPECT_EQ(players[2].name, "slot");
 
   TeenPattiEntity* me = PlayerWithId(Id(Client()));
   TeenPattiEntity* other = PlayerWithId(Id(*ravi));
@@ -183,10 +227,10 @@ TEST_F(TableHandlerTest, ArrivalsWithoutVariablesMakeNoPlayerUntilTheirFirstVari
   EXPECT_EQ(PlayerWithId(raviId), nullptr);
   Ask(*ravi, "Table 1", "set_my_vars", Vars({{"chips", 50}}));
   ASSERT_TRUE(FramesUntil([&] { return PlayerWithId(raviId) != nullptr; }));
-  const auto vars = Entities(TeenPattiMatcher::PlayerVariable());
+  const auto vars = delivered.Players();
   ASSERT_FALSE(vars.empty());
-  EXPECT_EQ(vars.back()->playerVariable().userId, raviId);
-  EXPECT_EQ(vars.back()->playerVariable().value->Name(), "chips");
+  EXPECT_EQ(vars.back().userId, raviId);
+  EXPECT_EQ(vars.back().name, "chips");
 
   // He leaves: his player is no longer one, his variables are cleared and he is off the room's list.
   ravi->LeaveRoom(ravi->GetRoomByName("Table 1"));
@@ -211,14 +255,14 @@ TEST_F(TableHandlerTest, UpdatesOfUsersOutsideTheTableAndLobbyJoinsMakeNothing) 
   AshaJoins("Table 1");
   RaviSignsIn();
   RaviJoins("The Lobby");  // he shares the lobby with asha, not the table
-  const auto entities = contexts->teenPatti.GetEntities().size();
+  delivered.list.clear();
   Ask(*ravi, "The Lobby", "set_my_vars", Vars({{"chips", 5}}));
   ASSERT_TRUE(FramesUntil([&] {
     const auto u = Client().GetRoomByName("The Lobby")->GetUserById(ravi->MySelf()->Id());
     return u && u->GetVariable("chips");
   }));
   Frames(2);
-  EXPECT_EQ(contexts->teenPatti.GetEntities().size(), entities);
+  EXPECT_TRUE(delivered.list.empty());
   EXPECT_EQ(PlayerWithId(Id(*ravi)), nullptr);
 
   // Joining the lobby again while at the table is not the table's business.
@@ -228,19 +272,23 @@ TEST_F(TableHandlerTest, UpdatesOfUsersOutsideTheTableAndLobbyJoinsMakeNothing) 
   ASSERT_TRUE(FramesUntil([&] { return Client().GetRoomByName("The Lobby")->IsJoined(); }));
   Frames(2);
   EXPECT_FALSE(log.Contains("Room Join Successfully"));
-  EXPECT_EQ(contexts->teenPatti.GetEntities(TeenPattiMatcher::RoomVariable()).size(), 0u);
+  EXPECT_TRUE(delivered.list.empty());
 }
 
 TEST_F(TableHandlerTest, ARemovedRoomVariableArrivesWithNoValue) {
   AshaJoins("Table 1");
   Ask(Client(), "Table 1", "set_room_vars", Vars({{"potLimit", 1000}}));
-  ASSERT_TRUE(FramesUntil([&] { return Entities(TeenPattiMatcher::RoomVariable()).size() == 1; }));
-  EXPECT_EQ(Entities(TeenPattiMatcher::RoomVariable())[0]->roomVariable().value->Name(), "potLimit");
+  ASSERT_TRUE(FramesUntil([&] { return delivered.Rooms().size() == 1; }));
+  EXPECT_EQ(delivered.Rooms()[0].name, "potLimit");
+  Frames(1);  // the room systems apply it in the next pass
+  EXPECT_EQ(contexts->teenPatti.roomEntity()->roomPotLimit().value, 1000) << "applied to the room";
   auto removal = protocol::ParamObject::Create();
   removal->PutNull("potLimit");
   Ask(Client(), "Table 1", "set_room_vars", removal);
-  ASSERT_TRUE(FramesUntil([&] { return Entities(TeenPattiMatcher::RoomVariable()).size() == 2; }));
-  EXPECT_EQ(Entities(TeenPattiMatcher::RoomVariable())[1]->roomVariable().value, nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return delivered.Rooms().size() == 2; }));
+  EXPECT_EQ(delivered.Rooms()[1].name, "") << "no variable";
+  Frames(1);
+  EXPECT_EQ(contexts->teenPatti.roomEntity()->roomPotLimit().value, 1000) << "a removal changes nothing";
 }
 
 TEST_F(TableHandlerTest, ABootAndAReferralOnOneEntitySendBothJoinsInOrderWithoutAToken) {
