@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 
+#include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
 #include "client/frame/MainThreadDispatcher.h"
 #include "client/net/Extensions.h"
@@ -28,6 +29,13 @@ void NetworkExtension::CreateObjectMessage(NetworkContext& context, CommandType 
     MainThreadDispatcher::executeInUpdate([target, commandType, params = std::move(params),
                                            roomName = std::move(roomName),
                                            token = std::move(*token)]() mutable {
+      // The token may come back after the contexts it was asked for are gone (a run that ended while
+      // the request was out); only the program's live contexts get the command.
+      if (target != &Contexts::sharedInstance().network) {
+        engine::Log::Info("{} is dropped: the contexts that asked for it are gone",
+                          Extensions::GetDescription(commandType));
+        return;
+      }
       params->PutUtfString("token", std::move(token));
       NetworkEntity* e = target->CreateEntity();
       e->AddCommand(commandType);

@@ -11,7 +11,8 @@ class NetworkContext;
 struct NetworkExtension {
   static constexpr const char* kLobby = "The Lobby";
 
-  // Queues a command whose entity is made in `context` (see NetworkEntityService).
+  // Queues a command whose entity is made in `context`, which must be the program's shared network
+  // context (see NetworkEntityService); a command whose token arrives after that was replaced is dropped.
   static void CreateObjectMessage(NetworkContext& context, CommandType commandType, ParamObjectPtr message,
                                   std::optional<std::string> roomName);
 
