@@ -1,6 +1,8 @@
 #pragma once
 // The login scene against a real server over loopback, with an ID token source that answers on a
 // worker thread as the identity service does.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
 #include "platform/netlib/ServerClient.h"
+#include "platform/netlib/ServerEvent.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestGameServer.h"
 
@@ -97,6 +100,21 @@ class ConnectionFixture : public testsupport::ProgramFixture {
     FramesUntil([] { return false; }, std::chrono::milliseconds(200));
   }
   netlib::ServerClient& Client() { return *contexts->network.connection().value; }
+  // Has the server answer from `room` with the response `cmd` carrying `payload` (the test server's
+  // "reply"), and runs frames until the client has handled it.
+  void Answer(const std::string& room, const std::string& cmd,
+              std::shared_ptr<protocol::ParamObject> payload) {
+    auto request = protocol::ParamObject::Create();
+    request->PutUtfString("cmd", cmd);
+    request->PutParamObject("payload", std::move(payload));
+    int answered = 0;
+    const auto id =
+        Client().AddEventListener(netlib::ServerEventType::kExtensionResponse,
+                                  [&](const netlib::ServerEvent& e) { answered += e.cmd == cmd; });
+    Client().SendExtensionRequest("reply", request, Client().GetRoomByName(room));
+    EXPECT_TRUE(FramesUntil([&] { return answered > 0; })) << cmd;
+    Client().RemoveEventListener(id);
+  }
   std::string ToastText() { return std::string(Toast::Instance->message->Text()); }
   bool ToastShown() { return Toast::Instance->panel->ActiveSelf(); }
 

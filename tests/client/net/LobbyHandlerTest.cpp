@@ -37,19 +37,6 @@ class LobbyHandlerTest : public ConnectionFixture {
     return static_cast<std::size_t>(
         std::count_if(received.begin(), received.end(), [&](const auto& r) { return r.cmd == cmd; }));
   }
-  // Has the server answer the lobby with `cmd` carrying `payload`, and runs frames until it is handled.
-  void Answer(const std::string& cmd, std::shared_ptr<protocol::ParamObject> payload) {
-    auto request = protocol::ParamObject::Create();
-    request->PutUtfString("cmd", cmd);
-    request->PutParamObject("payload", payload);
-    int answered = 0;
-    const auto id =
-        Client().AddEventListener(netlib::ServerEventType::kExtensionResponse,
-                                  [&](const netlib::ServerEvent& e) { answered += e.cmd == cmd; });
-    Client().SendExtensionRequest("reply", request, Client().GetRoomByName("The Lobby"));
-    EXPECT_TRUE(FramesUntil([&] { return answered > 0; })) << cmd;
-    Client().RemoveEventListener(id);
-  }
   std::vector<NetworkEntity*> ObjectVars(const std::string& key) {
     std::vector<NetworkEntity*> found;
     for (NetworkEntity* e : Entities(NetworkMatcher::ObjectVar()))
@@ -104,15 +91,15 @@ TEST_F(LobbyHandlerTest, EnteringTheLobbySendsEightCommandsAtOnceAndTheChipsOneA
 TEST_F(LobbyHandlerTest, EachAnswerBecomesTheVariableEntityItsScreensListenFor) {
   auto chips = protocol::ParamObject::Create();
   chips->PutLong("chips", 5'000'000'000);
-  Answer("chips", chips);
+  Answer("The Lobby", "chips", chips);
   auto diff = protocol::ParamObject::Create();
   diff->PutLong("chips_diff", -250);
-  Answer("chips_diff", diff);
+  Answer("The Lobby", "chips_diff", diff);
   auto pending = protocol::ParamObject::Create();
   auto list = protocol::ParamArray::Create();
   list->AddParamObject(protocol::ParamObject::Create());
   pending->PutParamArray("list", list);
-  Answer("coin_transfer_req", pending);
+  Answer("The Lobby", "coin_transfer_req", pending);
 
   std::vector<std::pair<std::string, std::int64_t>> longs;
   for (NetworkEntity* e : Entities(NetworkMatcher::LongVar()))
@@ -141,7 +128,7 @@ TEST_F(LobbyHandlerTest, EachAnswerBecomesTheVariableEntityItsScreensListenFor) 
   for (const auto& [cmd, key] : objects) {
     auto payload = protocol::ParamObject::Create();
     payload->PutUtfString("for", cmd);
-    Answer(cmd, payload);
+    Answer("The Lobby", cmd, payload);
     const auto found = ObjectVars(key);
     ASSERT_EQ(found.size(), 1u) << cmd;
     EXPECT_EQ(found.front()->objectVar().value->GetUtfString("for"), cmd);
@@ -152,9 +139,9 @@ TEST_F(LobbyHandlerTest, EachAnswerBecomesTheVariableEntityItsScreensListenFor) 
 TEST_F(LobbyHandlerTest, AnswersItDoesNotKnowOrThatLackTheirValueAreLoggedAndMakeNothing) {
   testsupport::LogCapture log;
   const auto before = contexts->network.GetEntities().size();
-  Answer("notification", protocol::ParamObject::Create());
-  Answer("Chips", protocol::ParamObject::Create());  // names are compared exactly
-  Answer("chips", protocol::ParamObject::Create());  // no "chips" in it
+  Answer("The Lobby", "notification", protocol::ParamObject::Create());
+  Answer("The Lobby", "Chips", protocol::ParamObject::Create());  // names are compared exactly
+  Answer("The Lobby", "chips", protocol::ParamObject::Create());  // no "chips" in it
   EXPECT_TRUE(log.Contains("Action for cmd=notification not found!"));
   EXPECT_TRUE(log.Contains("Action for cmd=Chips not found!"));
   EXPECT_TRUE(log.Contains("Response chips has no 64-bit \"chips\"; ignored"));

@@ -134,19 +134,6 @@ class TableHandlerTest : public ConnectionFixture {
       return r && r->IsJoined();
     }));
   }
-  // Has the server answer asha at the table with `cmd` carrying `payload`, and runs frames until handled.
-  void Answer(const std::string& cmd, std::shared_ptr<protocol::ParamObject> payload) {
-    auto request = protocol::ParamObject::Create();
-    request->PutUtfString("cmd", cmd);
-    request->PutParamObject("payload", payload);
-    int answered = 0;
-    const auto id =
-        Client().AddEventListener(netlib::ServerEventType::kExtensionResponse,
-                                  [&](const netlib::ServerEvent& e) { answered += e.cmd == cmd; });
-    Client().SendExtensionRequest("reply", request, Client().GetRoomByName("Table 1"));
-    EXPECT_TRUE(FramesUntil([&] { return answered > 0; })) << cmd;
-    Client().RemoveEventListener(id);
-  }
 
   std::vector<TeenPattiEntity*> Entities(const ecs::Matcher& matcher) {
     std::vector<TeenPattiEntity*> typed;
@@ -312,7 +299,7 @@ TEST_F(TableHandlerTest, ResponsesBecomeEntitiesOrToasts) {
   AshaJoins("Table 1");
   auto chips = protocol::ParamObject::Create();
   chips->PutLong("chips", 1234);
-  Answer("chips", chips);
+  Answer("Table 1", "chips", chips);
   bool sawChips = false;
   for (ecs::Entity* e : contexts->network.GetEntities(NetworkMatcher::LongVar()))
     sawChips = sawChips || static_cast<NetworkEntity*>(e)->longVar().value == 1234;
@@ -320,14 +307,14 @@ TEST_F(TableHandlerTest, ResponsesBecomeEntitiesOrToasts) {
 
   auto note = protocol::ParamObject::Create();
   note->PutUtfString("gameState", "Running");
-  Answer("notification", note);
+  Answer("Table 1", "notification", note);
   const auto notes = Entities(TeenPattiMatcher::Notification());
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0]->notification().value->GetUtfString("gameState"), "Running");
 
   auto boots = protocol::ParamObject::Create();
   boots->PutUtfString("value", "[]");
-  Answer("fetch_boot_amounts", boots);
+  Answer("Table 1", "fetch_boot_amounts", boots);
   bool sawBoots = false;
   for (ecs::Entity* e : contexts->network.GetEntities(NetworkMatcher::ObjectVar()))
     sawBoots = sawBoots || static_cast<NetworkEntity*>(e)->objectVar().key == "fetch_boot_amounts";
@@ -335,7 +322,7 @@ TEST_F(TableHandlerTest, ResponsesBecomeEntitiesOrToasts) {
 
   auto error = protocol::ParamObject::Create();
   error->PutUtfString("message", "Not your turn.");
-  Answer("error", error);
+  Answer("Table 1", "error", error);
   EXPECT_TRUE(ToastShown());
   EXPECT_EQ(ToastText(), "Not your turn.");
 
@@ -343,12 +330,12 @@ TEST_F(TableHandlerTest, ResponsesBecomeEntitiesOrToasts) {
   thanks->PutBool("success", true);
   thanks->PutUtfString("message", "Thank you for 10 point tip..");
   thanks->PutLong("amount", 10);
-  Answer("send_tips_response", thanks);
+  Answer("Table 1", "send_tips_response", thanks);
   EXPECT_NE(ToastText().find("Thank you for 10 point tip.."), std::string::npos) << ToastText();
   auto refused = protocol::ParamObject::Create();
   refused->PutBool("success", false);
   refused->PutUtfString("message", "Not enough chips.");
-  Answer("send_tips_response", refused);
+  Answer("Table 1", "send_tips_response", refused);
   EXPECT_EQ(ToastText(), "Not enough chips.");
 }
 
