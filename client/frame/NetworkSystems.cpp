@@ -5,6 +5,7 @@
 #include "client/net/JoinRoomSystem.h"
 #include "client/net/LeaveRoomSystem.h"
 #include "client/net/ObjectMessageSendSystem.h"
+#include "client/table/NotificationSystem.h"
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
@@ -12,7 +13,7 @@ NetworkSystems::NetworkSystems(Contexts& contexts) : Feature("NetworkSystems") {
   Add<InitializeTeenPattiNetworkSystem>(contexts);
   Add<JoinRoomSystem>(contexts);
   Add<ObjectMessageSendSystem>(contexts);
-  // NotificationSystem
+  Add<NotificationSystem>(contexts);
   Add<LeaveRoomSystem>(contexts);
   Add<DisconnectedSystem>(contexts);
 }

@@ -5,15 +5,16 @@
 #include "client/frame/DestroySystem.h"
 #include "client/frame/TeenPattiTearDownSystem.h"
 #include "client/net/ServerEventPumpSystem.h"
+#include "client/table/GameOverSystem.h"
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
-TeenPattiSystems::TeenPattiSystems([[maybe_unused]] Contexts& contexts) : Feature("TeenPattiSystems") {
+TeenPattiSystems::TeenPattiSystems(Contexts& contexts) : Feature("TeenPattiSystems") {
   // ButtonClickHandleSystem
   Add<NetworkSystems>(contexts);
   Add<RoomSystems>(contexts);
   Add<PlayerSystems>(contexts);
-  // GameOverSystem
+  Add<GameOverSystem>(contexts);
   Add<UiSystems>(contexts);
   Add<TeenPattiEventSystems>(contexts);
   Add<NetworkEventSystems>(contexts);

@@ -1,0 +1,75 @@
+#include "client/table/NotificationSystem.h"
+
+#include "client/ecs/Contexts.h"
+#include "client/frame/Refs.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "protocol/ParamObject.h"
+
+NotificationSystem::NotificationSystem(Contexts& contexts)
+    : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::Notification())),
+      _contexts(contexts) {}
+
+void NotificationSystem::ShowWaitingPanel(bool shown) {
+  TeenPattiContext& table = _contexts.teenPatti;
+  if (!table.hasTeenPattiRefs()) return;
+  if (engine::Object* panel = table.teenPattiRefs().value.waitingForPlayerPanel) panel->SetActive(shown);
+}
+
+void NotificationSystem::GameState(const std::string& state, const protocol::ParamObject& params) {
+  TeenPattiContext& table = _contexts.teenPatti;
+  const auto reset = [&] { table.CreateEntity()->isResetGame(true).isDestroy(true); };
+  if (state == "Stop") {
+    reset();
+    ShowWaitingPanel(true);
+  } else if (state == "CountDown") {
+    reset();
+    table.CreateEntity()->AddStartCountDown(params.FindInt("time").value_or(0));
+    ShowWaitingPanel(false);
+  } else if (state == "Start") {
+    reset();
+    ShowWaitingPanel(false);
+  } else if (state == "CollectBootAmount") {
+    table.CreateEntity()->AddCollectBootCommand(params.FindLong("boot").value_or(0)).isDestroy(true);
+    ShowWaitingPanel(false);
+  } else if (state == "DistributeCards") {
+    table.CreateEntity()->isDistributeCard(true);
+    ShowWaitingPanel(false);
+  } else if (state == "Running") {
+    table.CreateEntity()->isGameRunning(true).isDestroy(true);
+    ShowWaitingPanel(false);
+  } else if (state == "Result") {
+    table.CreateEntity()
+        ->AddResultDeclareCommand(params.FindBool("game_over").value_or(false))
+        .isDestroy(true);
+    table.CreateEntity()->isGameOver(true).isDestroy(true);
+    ShowWaitingPanel(false);
+  }
+}
+
+void NotificationSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
+  TeenPattiContext& table = _contexts.teenPatti;
+  for (TeenPattiEntity* e : entities) {
+    const auto params = e->notification().value;
+    if (!params) {
+      e->isDestroy(true);
+      continue;
+    }
+    if (params->ContainsKey("game-state")) {
+      if (const std::string* state = params->FindUtfString("game-state")) {
+        GameState(*state, *params);
+      } else {
+        engine::Log::Error("A notification's \"game-state\" is not a string; ignored");
+      }
+    } else if (params->ContainsKey("side_show_accept")) {
+      const std::string* from = params->FindUtfString("from_id");
+      const std::string* to = params->FindUtfString("to_id");
+      table.CreateEntity()->AddSideShowAccept(from ? *from : std::string(), to ? *to : std::string());
+    } else if (params->ContainsKey("place_bet")) {
+      const std::string* id = params->FindUtfString("id");
+      table.CreateEntity()->AddPlayerBetCommand(id ? *id : std::string(),
+                                                params->FindLong("bet").value_or(0));
+    }
+    e->isDestroy(true);
+  }
+}
