@@ -5,6 +5,7 @@
 #include "client/ecs/NetworkContext.h"
 #include "client/ecs/TeenPattiContext.h"
 #include "client/frame/AppEngine.h"
+#include "client/frame/Refs.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/net/NetworkExtension.h"
 #include "client/services/LanguageManager.h"
@@ -13,6 +14,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/ServerEvent.h"
@@ -46,10 +48,6 @@ std::string TipThanks(const protocol::ParamObject& params) {
 }
 
 }  // namespace
-
-InitializeTeenPattiNetworkSystem::InitializeTeenPattiNetworkSystem(Contexts& contexts,
-                                                                   std::function<void()> hideBootPanel)
-    : _contexts(contexts), _hideBootPanel(std::move(hideBootPanel)) {}
 
 void InitializeTeenPattiNetworkSystem::Trace(const std::string& text) {
   engine::Log::Info("{}", text);
@@ -119,7 +117,11 @@ void InitializeTeenPattiNetworkSystem::OnConnectionLost(const ServerEvent& e) {
 void InitializeTeenPattiNetworkSystem::OnRoomJoin(const ServerEvent& e) {
   if (!e.room || e.room->Name() == kLobby) return;
   Trace("Room Join Successfully ");
-  if (_hideBootPanel) _hideBootPanel();
+  // The boot selection is over.
+  if (_contexts.teenPatti.hasTeenPattiRefs()) {
+    if (engine::Object* panel = _contexts.teenPatti.teenPattiRefs().value.bootAmountSelectionPanel)
+      panel->SetActive(false);
+  }
   HideLoading();
   const auto room = client ? client->LastJoinedRoom() : e.room;
   if (!room) return;

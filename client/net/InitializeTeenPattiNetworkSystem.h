@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "client/ecs/ComponentTypes.h"
@@ -18,8 +17,7 @@ struct ServerEvent;
 // for the table systems. Room variables are delivered before any player variable, the own player first.
 class InitializeTeenPattiNetworkSystem final : public ecs::IInitializeSystem {
  public:
-  // `hideBootPanel` runs when the table's room has been joined (the boot selection is over).
-  InitializeTeenPattiNetworkSystem(Contexts& contexts, std::function<void()> hideBootPanel = nullptr);
+  explicit InitializeTeenPattiNetworkSystem(Contexts& contexts) : _contexts(contexts) {}
   void Initialize() override;
 
   // The player entity of a server user: a player, self or not, with no chips, cards or winnings yet.
@@ -42,5 +40,4 @@ class InitializeTeenPattiNetworkSystem final : public ecs::IInitializeSystem {
 
   Contexts& _contexts;
   ServerClientPtr client;
-  std::function<void()> _hideBootPanel;
 };

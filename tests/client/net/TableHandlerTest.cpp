@@ -4,6 +4,7 @@
 
 #include "client/ecs/ContextsExtensions.h"
 #include "client/ecs/TeenPattiContext.h"
+#include "client/frame/Refs.h"
 #include "platform/netlib/ConfigData.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/RoomVariable.h"
@@ -175,9 +176,13 @@ TEST_F(TableHandlerTest, AJoinDeliversTheRoomVariablesFirstThenTheOwnPlayerThenT
   ASSERT_TRUE(FramesUntil([&] { return Client().MySelf()->GetVariable("chips") != nullptr; }));
   testsupport::LogCapture log;
   delivered.list.clear();
+  Refs refs = contexts->teenPatti.teenPattiRefs().value;
+  refs.bootAmountSelectionPanel = &eng->CreateObject("BootSelection");
+  contexts->teenPatti.ReplaceTeenPattiRefs(refs);
 
   AshaJoins("Table 1");
   EXPECT_TRUE(log.Contains("Room Join Successfully "));
+  EXPECT_FALSE(refs.bootAmountSelectionPanel->ActiveSelf()) << "the boot selection is over";
   const auto rooms = delivered.Rooms();
   const auto players = delivered.Players();
   ASSERT_EQ(rooms.size(), 2u);
