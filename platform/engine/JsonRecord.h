@@ -19,10 +19,10 @@
 #define ENGINE_JSON_TO_MEMBER(m) j[#m] = r.m;
 #define ENGINE_JSON_FROM_MEMBER(m) ::engine::jsonrecord::ReadMember(j, #m, r.m);
 #define ENGINE_JSON_RECORD(Type, ...)                                                      \
-  inline void to_json(nlohmann::json& j, const Type& r) {                                  \
+  [[maybe_unused]] inline void to_json(nlohmann::json& j, const Type& r) {                 \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_TO_MEMBER, __VA_ARGS__))          \
   }                                                                                        \
-  inline void from_json(const nlohmann::json& j, Type& r) {                                \
+  [[maybe_unused]] inline void from_json(const nlohmann::json& j, Type& r) {               \
     if (!j.is_object()) throw ::engine::jsonrecord::Error(#Type " must be a JSON object"); \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_FROM_MEMBER, __VA_ARGS__))        \
   }

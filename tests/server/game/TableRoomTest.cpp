@@ -57,7 +57,9 @@ TEST_F(TableRoomTest, JoinByBootSeatsThePlayerWithTheVariablesTheClientReads) {
 }
 
 TEST_F(TableRoomTest, TwoPlayersPlayAHandToTheResultWithTheStatesInOrder) {
-  auto [first, second] = RunningHand();
+  const auto hand = RunningHand();
+  RecordingClient* first = hand.first;
+  RecordingClient* second = hand.second;
   Command(*first, "place_bet", Bet(100, true));
   ASSERT_TRUE(Pump([&] { return UserBool(*first, Me(*second), "turn"); }));
   Command(*second, "pack");
@@ -79,7 +81,9 @@ TEST_F(TableRoomTest, TwoPlayersPlayAHandToTheResultWithTheStatesInOrder) {
 }
 
 TEST_F(TableRoomTest, RefusedCommandsAnswerAnErrorAndChangeNothing) {
-  auto [first, second] = RunningHand();
+  const auto hand = RunningHand();
+  RecordingClient* first = hand.first;
+  RecordingClient* second = hand.second;
   const double pot = RoomDouble(*first, "amount");
   struct Case {
     RecordingClient* who;
@@ -112,7 +116,9 @@ TEST_F(TableRoomTest, RefusedCommandsAnswerAnErrorAndChangeNothing) {
 }
 
 TEST_F(TableRoomTest, AnotherPlayersCardsAreNeverSeenBeforeTheResult) {
-  auto [first, second] = RunningHand();
+  const auto hand = RunningHand();
+  RecordingClient* first = hand.first;
+  RecordingClient* second = hand.second;
   Command(*first, "see_cards");
   // The cards reach their owner in an update of their own, which may come after the others hear of the
   // seeing: wait for both.
@@ -139,7 +145,9 @@ TEST_F(TableRoomTest, HandsAfterARestartAreBookedLikeTheFirst) {
       module_.store->ReturnAllStakes();
       StartServer();
     }
-    auto [first, second] = RunningHand();
+    const auto hand = RunningHand();
+    RecordingClient* first = hand.first;
+    RecordingClient* second = hand.second;
     const std::string winner = names_[second];
     const auto total = [&] { return Account(winner).balance + Account(winner).atTables; };
     const std::int64_t before = total();
@@ -266,7 +274,9 @@ TEST_F(TableRoomTest, TheDealerPictureIsCheckedByTheTable) {
 }
 
 TEST_F(TableRoomTest, LeavingMidHandPacksAndTakesTheChipsAlong) {
-  auto [first, second] = RunningHand();
+  const auto hand = RunningHand();
+  RecordingClient* first = hand.first;
+  RecordingClient* second = hand.second;
   const std::string leaver = names_[first];
   const std::string stayer = names_[second];
   const std::string roomName = TableOf(*first)->Name();

@@ -69,6 +69,7 @@ TEST_F(StoreRaceTest, AcceptAndCancelRaceEndsOneWay) {
     accepted += accept;
     cancelled += cancel;
   }
+  EXPECT_EQ(accepted + cancelled, 30) << "each race ends one way";
   EXPECT_EQ(Balance(b.id), kGrant + 5 * accepted);
   EXPECT_EQ(Balance(a.id), kGrant - 5 * accepted);
   ExpectLedgerOk();
