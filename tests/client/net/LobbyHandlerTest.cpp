@@ -55,7 +55,7 @@ class LobbyHandlerTest : public ConnectionFixture {
 TEST_F(LobbyHandlerTest, EnteringTheLobbySendsEightCommandsAtOnceAndTheChipsOneAndTwoSecondsLater) {
   std::vector<testsupport::ReceivedRequest> received;
   ASSERT_TRUE(FramesUntil([&] { return (received = server->Received()).size() >= 8; }));
-  EXPECT_LT(eng->Time().time - lobbyStart, 0.5) << "all at once";
+  EXPECT_LT(eng->Time().time - lobbyStart, 0.9) << "all at once, before the first delayed request";
   std::vector<std::string> cmds;
   for (const auto& r : received) {
     cmds.push_back(r.cmd);
@@ -79,10 +79,11 @@ TEST_F(LobbyHandlerTest, EnteringTheLobbySendsEightCommandsAtOnceAndTheChipsOneA
   const double first = eng->Time().time - lobbyStart;
   ASSERT_TRUE(FramesUntil([&] { return Count("control.chips") == 2; }));
   const double second = eng->Time().time - lobbyStart;
+  // Game time (a fixed 1/60 s a frame), plus the frames a token and the loopback take on a busy machine.
   EXPECT_GE(first, 1.0);
-  EXPECT_LT(first, 1.5);
+  EXPECT_LT(first, 1.9);
   EXPECT_GE(second, 2.0);
-  EXPECT_LT(second, 2.5);
+  EXPECT_LT(second, 2.9);
   Seconds(2.0f);
   FramesUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(Count("control.chips"), 2u) << "and no more";

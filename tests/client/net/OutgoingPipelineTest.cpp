@@ -21,7 +21,8 @@ class OutgoingPipelineTest : public ConnectionFixture {
     ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
     // The lobby's own start: "control.fetch_daily_bonus" at once and "control.chips" twice after it.
     SettleLobbyStart();
-    ASSERT_EQ(server->WaitFor(3).size(), 3u);
+    ASSERT_TRUE(FramesUntil([&] { return server->Received().size() >= 3; }));
+    ASSERT_EQ(server->Received().size(), 3u);
     server->Forget();
     Client().JoinRoom("Table 1");
     ASSERT_TRUE(FramesUntil([&] { return Client().LastJoinedRoom()->Name() == "Table 1"; }));
