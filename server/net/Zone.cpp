@@ -104,13 +104,21 @@ bool Zone::IsClientWritableUserVariable(std::string_view name) const {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+namespace {
+// The UserVariablesUpdate of `user` carrying `vars`, encoded once for all its recipients.
+Frame UserVariablesFrame(const User& user, std::shared_ptr<protocol::ParamObject> vars,
+                         const protocol::Limits& limits) {
+  auto m = protocol::NewMessage(MessageType::kUserVariablesUpdate);
+  m->PutInt(fd::kUser, user.Id());
+  m->PutParamObject(fd::kVars, std::move(vars));
+  return MakeFrame(*m, limits);
+}
+}  // namespace
+
 void Zone::SetUserVariables(const std::shared_ptr<User>& user, const protocol::ParamObject& changes) {
   auto applied = std::make_shared<protocol::ParamObject>(user->ApplyVariables(changes));
   if (applied->Empty()) return;
-  auto m = protocol::NewMessage(MessageType::kUserVariablesUpdate);
-  m->PutInt(fd::kUser, user->Id());
-  m->PutParamObject(fd::kVars, applied);
-  const Frame frame = MakeFrame(*m, config_.limits);
+  const Frame frame = UserVariablesFrame(*user, applied, config_.limits);
   if (!frame) return;
   // Everyone who shares a room with the user, once each; the room lock orders this update after the
   // RoomJoined of anyone joining concurrently.
@@ -131,10 +139,7 @@ void Zone::SetUserVariablesInRoom(const std::shared_ptr<User>& user, const proto
                                   const std::shared_ptr<Room>& room) {
   auto applied = std::make_shared<protocol::ParamObject>(user->ApplyVariables(changes));
   if (applied->Empty()) return;
-  auto m = protocol::NewMessage(MessageType::kUserVariablesUpdate);
-  m->PutInt(fd::kUser, user->Id());
-  m->PutParamObject(fd::kVars, applied);
-  const Frame frame = MakeFrame(*m, config_.limits);
+  const Frame frame = UserVariablesFrame(*user, applied, config_.limits);
   if (!frame) return;
   user->SendFrame(frame);
   if (!room->AnnouncesUsers()) return;
@@ -147,10 +152,8 @@ void Zone::SetUserVariablesInRoom(const std::shared_ptr<User>& user, const proto
 void Zone::SendUserVariablesTo(const User& user, const protocol::ParamObject& changes,
                                const std::vector<std::shared_ptr<User>>& recipients) {
   if (changes.Empty() || recipients.empty()) return;
-  auto m = protocol::NewMessage(MessageType::kUserVariablesUpdate);
-  m->PutInt(fd::kUser, user.Id());
-  m->PutParamObject(fd::kVars, std::make_shared<protocol::ParamObject>(changes));
-  const Frame frame = MakeFrame(*m, config_.limits);
+  const Frame frame =
+      UserVariablesFrame(user, std::make_shared<protocol::ParamObject>(changes), config_.limits);
   if (!frame) return;
   for (const auto& u : recipients) {
     if (u) u->SendFrame(frame);

@@ -81,17 +81,6 @@ class ConnectionFixture : public testsupport::ProgramFixture {
     server.reset();
   }
 
-  // Runs frames (each also waiting a little for the network) until `done` or five seconds.
-  bool FramesUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      eng->Step();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
   bool InLobby() { return eng->ActiveSceneName() == scenes::kDashboard; }
   // The lobby asks the server for its screens as it starts and for the chips 1 s and 2 s later: this lets
   // all of that go out and the answers come in.

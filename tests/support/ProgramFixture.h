@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "client/ecs/Contexts.h"
 #include "client/frame/AppEngine.h"
@@ -36,6 +39,18 @@ class ProgramFixture : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i)
       eng->Step();
+  }
+  // Runs frames, each also waiting a little for the network and worker threads, until `done` or the time is
+  // up.
+  bool FramesUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      eng->Step();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
   }
   // Runs frames until `seconds` of game time have passed.
   void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }

@@ -207,15 +207,10 @@ class AuthFixture : public testsupport::ProgramFixture {
     return found;
   }
 
+  // Sign-in runs through the identity service: more time than the program fixture's default.
   bool FramesUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      eng->Step();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return ProgramFixture::FramesUntil(done, timeout);
   }
   void Wait(std::chrono::milliseconds time) {
     FramesUntil([] { return false; }, time);
