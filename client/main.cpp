@@ -9,12 +9,12 @@
 #include <string>
 
 #include "client/auth/IdentitySettings.h"
-#include "client/frame/AppEngine.h"
+#include "client/core/AppEngine.h"
+#include "client/frame/ServiceSetup.h"
 #include "client/net/BundledServer.h"
 #include "client/net/ConnectionSettings.h"
 #include "client/net/InternetConnectivityChecker.h"
 #include "client/scenes/Scenes.h"
-#include "client/services/ServiceSetup.h"
 #include "platform/engine/AppInfo.h"
 #include "platform/engine/Automation.h"
 #include "platform/engine/Engine.h"

@@ -1,16 +1,21 @@
 # Small helpers so that module CMake files stay short and alike.
 
-# Adds each listed folder that exists and has a CMakeLists.txt. TP_SKIP_MODULES (paths from the
-# repository root, e.g. "server;tests/server") leaves folders out of a developer's partial build.
+# tp_add_subdirectories(dir... [PENDING dir...]): adds each listed folder. A folder before PENDING must
+# exist with a CMakeLists.txt, so that a list never names a folder that is gone; a folder after PENDING is
+# one that another change is about to create, and is added once it exists. TP_SKIP_MODULES (paths from
+# the repository root, e.g. "server;tests/server") leaves folders out of a developer's partial build.
 set(TP_SKIP_MODULES "" CACHE STRING "Folders to leave out of the build (developer builds only)")
 function(tp_add_subdirectories)
-  foreach(dir IN LISTS ARGN)
+  cmake_parse_arguments(S "" "" "PENDING" ${ARGN})
+  foreach(dir IN LISTS S_UNPARSED_ARGUMENTS S_PENDING)
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
     if(rel IN_LIST TP_SKIP_MODULES)
       continue()
     endif()
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
       add_subdirectory(${dir})
+    elseif(NOT dir IN_LIST S_PENDING)
+      message(FATAL_ERROR "${rel}: named in ${CMAKE_CURRENT_LIST_FILE} but has no CMakeLists.txt")
     endif()
   endforeach()
 endfunction()

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "client/core/DestroySystem.h"
 #include "client/ecs/AdsEventSystems.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkEventSystems.h"
 #include "client/ecs/TeenPattiEventSystems.h"
-#include "client/frame/DestroySystem.h"
 
 namespace {
 

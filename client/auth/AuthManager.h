@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "client/frame/Singleton.h"
+#include "client/core/Singleton.h"
 #include "client/net/IdTokenProvider.h"
 #include "platform/engine/Event.h"
 #include "platform/identity/Credential.h"

@@ -9,7 +9,7 @@
 #include "client/auth/PhoneAuthDialog.h"
 #include "client/auth/SmsVerification.h"
 #include "client/auth/SocialAccountDialog.h"
-#include "client/services/ScreenKit.h"
+#include "client/services/screens/ScreenKit.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Engine.h"

@@ -1,7 +1,7 @@
 #include "client/auth/SmsVerification.h"
 
 #include "client/auth/AuthManager.h"
-#include "client/services/Toast.h"
+#include "client/services/screens/Toast.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TextInput.h"
 

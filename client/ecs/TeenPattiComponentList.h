@@ -5,7 +5,7 @@
 // Indices follow the type names (with the Component suffix) in case-insensitive alphabetical order.
 #include "client/ecs/ComponentTypes.h"
 #include "client/ecs/DestroyComponent.h"
-#include "client/frame/Refs.h"
+#include "client/ecs/Refs.h"
 
 #define TEENPATTI_COMPONENTS(X)                                                                   \
   X(AnyBetMinusListener, anyBetMinusListener, LISTENER, NONE)                                     \

@@ -1,10 +1,10 @@
 #include "client/frame/Pipelines.h"
 
 #include "client/auth/AuthManager.h"
+#include "client/core/DashboardTearDownSystem.h"
+#include "client/core/DestroySystem.h"
 #include "client/ecs/AdsEventSystems.h"
 #include "client/ecs/NetworkEventSystems.h"
-#include "client/frame/DashboardTearDownSystem.h"
-#include "client/frame/DestroySystem.h"
 #include "client/net/DisconnectedSystem.h"
 #include "client/net/InitializeDashboardConnectionSystem.h"
 #include "client/net/ObjectMessageSendSystem.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "client/ecs/ComponentTypes.h"
+#include "client/ecs/Refs.h"
 #include "client/frame/Pipelines.h"
-#include "client/frame/Refs.h"
 #include "client/frame/SceneController.h"
 
 class Services;

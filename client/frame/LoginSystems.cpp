@@ -1,7 +1,7 @@
 #include "client/frame/Pipelines.h"
 
-#include "client/frame/DestroySystem.h"
-#include "client/frame/LoginTearDownSystem.h"
+#include "client/core/DestroySystem.h"
+#include "client/core/LoginTearDownSystem.h"
 #include "client/net/InitializeLoginConnectionSystem.h"
 #include "client/net/ServerEventPumpSystem.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
+#include "client/core/QuitConnection.h"
 #include "client/ecs/Contexts.h"
-#include "client/frame/QuitConnection.h"
-#include "client/services/AudioService.h"
+#include "client/services/audio/AudioService.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 

@@ -1,9 +1,9 @@
 #include "client/frame/Pipelines.h"
 
+#include "client/core/DestroySystem.h"
+#include "client/core/TeenPattiTearDownSystem.h"
 #include "client/ecs/NetworkEventSystems.h"
 #include "client/ecs/TeenPattiEventSystems.h"
-#include "client/frame/DestroySystem.h"
-#include "client/frame/TeenPattiTearDownSystem.h"
 #include "client/net/ServerEventPumpSystem.h"
 #include "client/table/GameOverSystem.h"
 

@@ -1,8 +1,8 @@
 #include "client/net/DisconnectedSystem.h"
 
+#include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
-#include "client/frame/AppEngine.h"
 #include "platform/engine/Engine.h"
 #include "platform/netlib/ServerClient.h"
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
-#include "client/frame/AppEngine.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/net/NetworkExtension.h"
 #include "platform/analytics/Analytics.h"

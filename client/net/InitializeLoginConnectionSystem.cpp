@@ -1,6 +1,6 @@
 #include "client/net/InitializeLoginConnectionSystem.h"
 
-#include "client/frame/AppEngine.h"
+#include "client/core/AppEngine.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

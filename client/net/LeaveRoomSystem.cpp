@@ -1,7 +1,7 @@
 #include "client/net/LeaveRoomSystem.h"
 
 #include "client/ecs/Contexts.h"
-#include "client/services/Loading.h"
+#include "client/services/screens/Loading.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/User.h"
 

@@ -2,13 +2,13 @@
 
 #include <exception>
 
+#include "client/core/AppEngine.h"
+#include "client/core/MainThreadDispatcher.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
-#include "client/frame/AppEngine.h"
-#include "client/frame/MainThreadDispatcher.h"
 #include "client/net/ConnectionConfigs.h"
-#include "client/services/Loading.h"
-#include "client/services/Toast.h"
+#include "client/services/screens/Loading.h"
+#include "client/services/screens/Toast.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

@@ -1,7 +1,7 @@
 #include "client/net/LowNetwork.h"
 
+#include "client/core/QuitConnection.h"
 #include "client/ecs/Contexts.h"
-#include "client/frame/QuitConnection.h"
 #include "platform/engine/Engine.h"
 
 void LowNetwork::OkButton() {

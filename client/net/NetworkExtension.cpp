@@ -3,9 +3,9 @@
 #include <ctime>
 #include <memory>
 
+#include "client/core/MainThreadDispatcher.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
-#include "client/frame/MainThreadDispatcher.h"
 #include "client/net/Extensions.h"
 #include "client/net/IdTokenProvider.h"
 #include "client/net/NetworkEntityService.h"

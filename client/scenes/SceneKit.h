@@ -1,10 +1,10 @@
 #pragma once
 // Building blocks for the scene builders: every scene has a full-screen canvas, a controller object,
 // a music and an effect player, a toast and a loading overlay; its screens are made with the screen
-// vocabulary of client/services/ScreenKit.h. Every object gets a stable name, so that automation scripts
-// address it by path ("Canvas/Toast/Message").
-#include "client/services/ScreenKit.h"
-#include "client/services/SoundType.h"
+// vocabulary of client/services/screens/ScreenKit.h. Every object gets a stable name, so that automation
+// scripts address it by path ("Canvas/Toast/Message").
+#include "client/services/audio/SoundType.h"
+#include "client/services/screens/ScreenKit.h"
 #include "platform/engine/fwd.h"
 
 struct Sounds;

@@ -1,7 +1,7 @@
 #include "client/table/NotificationSystem.h"
 
 #include "client/ecs/Contexts.h"
-#include "client/frame/Refs.h"
+#include "client/ecs/Refs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "protocol/ParamObject.h"

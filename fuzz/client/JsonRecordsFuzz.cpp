@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "client/net/BaseResponse.h"
-#include "client/services/LanguageList.h"
-#include "client/services/LanguageListError.h"
+#include "client/services/language/LanguageList.h"
+#include "client/services/language/LanguageListError.h"
 
 namespace jsonfuzz {
 struct Row {

@@ -16,7 +16,7 @@
 #include "client/net/LoginConnectionService.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/scenes/Scenes.h"
-#include "client/services/Toast.h"
+#include "client/services/screens/Toast.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
-#include "client/frame/AppEngine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "tests/support/HeadlessEngine.h"

@@ -17,7 +17,7 @@
 #include "client/net/ConnectionSettings.h"
 #include "client/net/LoginConnectionService.h"
 #include "client/scenes/Scenes.h"
-#include "client/services/Toast.h"
+#include "client/services/screens/Toast.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"

@@ -7,11 +7,11 @@
 #include <typeinfo>
 #include <vector>
 
+#include "client/core/DestroySystem.h"
 #include "client/ecs/AdsEventSystems.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkEventSystems.h"
 #include "client/ecs/TeenPattiEventSystems.h"
-#include "client/frame/DestroySystem.h"
 
 namespace {
 

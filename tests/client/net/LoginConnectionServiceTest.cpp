@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/services/Toast.h"
+#include "client/services/screens/Toast.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "client/ecs/ContextsExtensions.h"
+#include "client/ecs/Refs.h"
 #include "client/ecs/TeenPattiContext.h"
-#include "client/frame/Refs.h"
 #include "platform/netlib/ConfigData.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/RoomVariable.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "client/core/DestroySystem.h"
 #include "client/ecs/Contexts.h"
+#include "client/ecs/Refs.h"
 #include "client/ecs/TeenPattiContext.h"
-#include "client/frame/DestroySystem.h"
-#include "client/frame/Refs.h"
 #include "client/table/GameOverSystem.h"
 #include "client/table/NotificationSystem.h"
 #include "platform/ecs/Feature.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "client/core/DestroySystem.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/TeenPattiContext.h"
 #include "client/ecs/TeenPattiEventSystems.h"
-#include "client/frame/DestroySystem.h"
 #include "client/table/CardShowSystem.h"
 #include "client/table/InitializeRoomSystem.h"
 #include "client/table/RoomVariableSystem.h"

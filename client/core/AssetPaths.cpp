@@ -1,0 +1,39 @@
+#include "client/core/AssetPaths.h"
+
+#include <system_error>
+
+namespace {
+
+std::filesystem::path& Configured() {
+  static std::filesystem::path directory;
+  return directory;
+}
+
+std::filesystem::path BesideExecutable() {
+  std::error_code error;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  auto candidate = exe.parent_path() / "assets";
+  return std::filesystem::is_directory(candidate, error) ? candidate : std::filesystem::path{};
+}
+
+}  // namespace
+
+std::filesystem::path AssetPaths::Directory() {
+  if (!Configured().empty()) return Configured();
+  static const std::filesystem::path found = [] {
+    auto beside = BesideExecutable();
+    return beside.empty() ? std::filesystem::path(TP_SOURCE_ASSET_DIR) : beside;
+  }();
+  return found;
+}
+
+void AssetPaths::SetDirectory(std::filesystem::path directory) {
+  Configured() = std::move(directory);
+}
+
+std::filesystem::path AssetPaths::Resource(std::string_view name, std::string_view extension) {
+  std::string file(name);
+  file += extension;
+  return Directory() / file;
+}
