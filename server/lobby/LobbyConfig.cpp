@@ -182,7 +182,8 @@ std::optional<LobbyConfig> LobbyConfig::FromJson(std::string_view text, std::int
       !r.Amount(j, "tipAmount", c.tipAmount, 1) || !r.Amount(j, "newAccountGrant", c.newAccountGrant) ||
       !r.Int(j, "rankingRows", c.rankingRows, 1, 1000) ||
       !r.Int(j, "maxPendingTransfers", c.maxPendingTransfers, 1, 1000) ||
-      !r.Text(j, "avatarUrl", c.avatarUrl))
+      !r.Int(j, "commandBurst", c.commandBurst, 1, 100000) ||
+      !r.Int(j, "commandsPerSecond", c.commandsPerSecond, 1, 100000) || !r.Text(j, "avatarUrl", c.avatarUrl))
     return std::nullopt;
   if (j.contains("interstitialOnLobbyEntry")) {
     if (!j.at("interstitialOnLobbyEntry").is_boolean()) {

@@ -52,7 +52,11 @@ struct LobbyConfig {
   std::map<std::string, std::string, std::less<>> preferences;
   std::vector<ContestConfig> contests;
   int rankingRows = 50;
-  int maxPendingTransfers = 20;          // pending requests one player may have sent at a time
+  int maxPendingTransfers = 20;  // pending requests one player may have sent at a time
+  // Lobby commands one user may send at once, and how many more each second after that; beyond them a
+  // command is answered with a refusal instead of being run.
+  int commandBurst = 60;
+  int commandsPerSecond = 20;
   std::int64_t newAccountGrant = 10000;  // chips a new account starts with
   // Picture address of a player; "{id}" is replaced with the profile id. Empty: no picture.
   std::string avatarUrl;

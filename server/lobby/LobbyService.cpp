@@ -1,11 +1,13 @@
 #include "server/lobby/LobbyService.h"
 
 #include <spdlog/spdlog.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
 #include <chrono>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "protocol/ParamArray.h"
 #include "server/lobby/DisplayNameRule.h"
@@ -121,10 +123,34 @@ const std::vector<std::string> kCommands = {"control.chips",
                                             "control.send_tips",
                                             "control.user_pause"};
 
+// Commands whose answer carries "success" and a "message", by the answer's name.
+const char* FeatureAnswer(std::string_view cmd) {
+  static const std::pair<std::string_view, const char*> kAnswers[] = {
+      {"points_transfer_request", "points_transfer_response"},
+      {"coin_transfer_response", "coin_transfer_response"},
+      {"send_tips", "send_tips_response"},
+      {"delete_user", "delete_user"}};
+  for (const auto& [name, answer] : kAnswers) {
+    if (cmd == name) return answer;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 LobbyService::LobbyService(net::Zone& zone, store::Store& store, LobbyConfig config, LobbyHooks hooks)
-    : zone_(zone), store_(store), config_(std::move(config)), hooks_(std::move(hooks)) {}
+    : zone_(zone),
+      store_(store),
+      config_(std::move(config)),
+      hooks_(std::move(hooks)),
+      rateLimit_(config_.commandBurst, config_.commandsPerSecond),
+      hashing_(std::make_unique<asio::thread_pool>(kHashingThreads)) {}
+
+// Checks still queued are dropped; one that runs is waited for.
+LobbyService::~LobbyService() {
+  hashing_->stop();
+  hashing_->join();
+}
 
 const std::vector<std::string>& LobbyService::Commands() {
   return kCommands;
@@ -154,6 +180,13 @@ std::int64_t LobbyService::Now() const {
 void LobbyService::Handle(const net::ExtensionRequest& r) {
   if (!r.user || !r.params) return;
   const std::string_view cmd = std::string_view(r.cmd).substr(r.cmd.rfind('.') + 1);
+  if (const auto limit = rateLimit_.Take(r.user->Name()); !limit.allowed) {
+    if (limit.firstRefusal)
+      spdlog::warn("lobby: user {} sends commands faster than {} a second; refusing them for now",
+                   r.user->Id(), config_.commandsPerSecond);
+    if (cmd != "user_pause") Refuse(r, cmd, "Too many requests: wait a moment and try again.", true);
+    return;
+  }
   if (cmd == "user_pause") return UserPause(r);  // sent without a token by design
   if (hooks_.verifyToken) {
     const std::string* token = r.params->FindUtfString("token");
@@ -162,15 +195,7 @@ void LobbyService::Handle(const net::ExtensionRequest& r) {
       spdlog::warn("lobby: {} from user {} refused: {}", r.cmd, r.user->Id(),
                    token ? "the token does not prove the sender" : "no token");
       // Features whose answer carries "success" hear why, so that their buttons come back.
-      static const std::pair<std::string_view, const char*> kAnswers[] = {
-          {"points_transfer_request", "points_transfer_response"},
-          {"coin_transfer_response", "coin_transfer_response"},
-          {"send_tips", "send_tips_response"},
-          {"delete_user", "delete_user"}};
-      for (const auto& [name, answer] : kAnswers) {
-        if (cmd == name)
-          r.user->SendResponse(answer, Result(false, "Your sign-in has expired; sign in again."));
-      }
+      Refuse(r, cmd, "Your sign-in has expired; sign in again.", false);
       return;
     }
   }
@@ -199,6 +224,17 @@ void LobbyService::Handle(const net::ExtensionRequest& r) {
   if (cmd == "delete_user") return DeleteUser(r, *account);
   if (cmd == "send_tips") return SendTips(r, *account);
   spdlog::warn("lobby: no handler for {}", r.cmd);
+}
+
+void LobbyService::Refuse(const net::ExtensionRequest& r, std::string_view cmd, const std::string& message,
+                          bool always) {
+  if (const char* answer = FeatureAnswer(cmd)) {
+    r.user->SendResponse(answer, Result(false, message));
+  } else if (always) {
+    auto reply = Result(false, message);
+    reply->PutUtfString("command", Echo(r.cmd));
+    r.user->SendResponse(kTooManyRequests, reply);
+  }
 }
 
 std::int64_t LobbyService::OffsetOf(const net::ExtensionRequest& r) {
@@ -424,7 +460,34 @@ void LobbyService::PointsTransfer(const net::ExtensionRequest& r, const store::A
     mine += t.sender == a.name ? 1 : 0;
   if (mine >= config_.maxPendingTransfers)
     return answer(false, "You have " + std::to_string(mine) + " requests waiting; wait for an answer first.");
-  const auto check = store_.CheckPin(a.id, *pin);
+  {
+    std::lock_guard lock(pinChecksMutex_);
+    if (!pinChecks_.insert(a.id).second)
+      return answer(false, "Your last transfer is still being checked; wait for its answer.");
+  }
+  const auto receiverId = receiver->id;
+  if (!r.room) return FinishTransfer(r, a, receiverId, *points, store_.CheckPin(a.id, *pin));
+  // The PIN's hash is slow on purpose: check it on the hashing pool, then carry on on the room's strand.
+  // The pool's task hands its reference to the service on, so the service is never destroyed there.
+  asio::post(*hashing_,
+             [self = shared_from_this(), r, a, receiverId, points = *points, pin = *pin]() mutable {
+               const auto check = self->store_.CheckPin(a.id, pin);
+               auto& strand = r.room->GetStrand();
+               asio::post(strand, [self = std::move(self), r = std::move(r), a = std::move(a), receiverId,
+                                   points, check] { self->FinishTransfer(r, a, receiverId, points, check); });
+             });
+}
+
+void LobbyService::FinishTransfer(const net::ExtensionRequest& r, const store::Account& a,
+                                  store::AccountId receiver, std::int64_t points,
+                                  const store::PinResult& check) {
+  {
+    std::lock_guard lock(pinChecksMutex_);
+    pinChecks_.erase(a.id);
+  }
+  auto answer = [&](bool ok, const std::string& message) {
+    r.user->SendResponse("points_transfer_response", Result(ok, message));
+  };
   std::string note;
   switch (check.status) {
     case store::PinStatus::kOk:
@@ -440,10 +503,9 @@ void LobbyService::PointsTransfer(const net::ExtensionRequest& r, const store::A
     case store::PinStatus::kInvalid:
       return answer(false, "A PIN is a number of up to 8 digits.");
   }
-  const auto outcome = store_.RequestTransfer(a.id, receiver->id, *points);
+  const auto outcome = store_.RequestTransfer(a.id, receiver, points);
   if (outcome.ok)
-    spdlog::info("lobby: transfer {} of {} chips from {} to {} filed", outcome.id, *points, a.id,
-                 receiver->id);
+    spdlog::info("lobby: transfer {} of {} chips from {} to {} filed", outcome.id, points, a.id, receiver);
   answer(outcome.ok, note + outcome.message);
   if (outcome.ok) PushChips(a.name);
 }

@@ -8,12 +8,19 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "protocol/ParamObject.h"
+#include "server/lobby/CommandRateLimit.h"
 #include "server/lobby/LobbyConfig.h"
 #include "server/net/RequestHandler.h"
 #include "server/net/fwd.h"
+#include "server/store/StoreRecords.h"
 #include "server/store/fwd.h"
+
+namespace asio {
+class thread_pool;
+}
 
 namespace server::lobby {
 
@@ -32,10 +39,18 @@ struct LobbyHooks {
 // Every answer goes to the sender alone, with the names, keys and types the client reads; refusals
 // come back inside the feature's own answer ("success" false with a "message") where it has one, and
 // are logged otherwise. Handlers run on the lobby room's strand; the store is thread-safe, so tables
-// may share it.
+// may share it. The slow part of a transfer, the PIN's Argon2id check, runs on a small pool of its own
+// and the transfer continues on the strand when it is done, so that one user's transfers never hold up
+// the others' commands; each user's commands are also rate-limited (see CommandRateLimit).
 class LobbyService : public std::enable_shared_from_this<LobbyService> {
  public:
+  // Threads that check transfer PINs, at most one check per account at a time.
+  static constexpr int kHashingThreads = 2;
+  // The refusal of a command beyond the rate limit, for commands without an answer of their own.
+  static constexpr const char* kTooManyRequests = "too_many_requests";
+
   LobbyService(net::Zone& zone, store::Store& store, LobbyConfig config, LobbyHooks hooks = {});
+  ~LobbyService();
 
   // Registers every command on the lobby room.
   void Install(net::Room& lobby);
@@ -70,6 +85,11 @@ class LobbyService : public std::enable_shared_from_this<LobbyService> {
   void VideoRequest(const net::ExtensionRequest& r);
   void VideoFetch(const net::ExtensionRequest& r, const store::Account& a, bool forceSeen);
   void PointsTransfer(const net::ExtensionRequest& r, const store::Account& a);
+  void FinishTransfer(const net::ExtensionRequest& r, const store::Account& a, store::AccountId receiver,
+                      std::int64_t points, const store::PinResult& check);
+  // Answers a refused command: in the feature's own answer where it has one (so its buttons come back),
+  // else in a "too_many_requests" answer when `always` is set.
+  void Refuse(const net::ExtensionRequest& r, std::string_view cmd, const std::string& message, bool always);
   void PendingList(const net::ExtensionRequest& r, const store::Account& a);
   void TransferAnswer(const net::ExtensionRequest& r, const store::Account& a);
   void LinkAccount(const net::ExtensionRequest& r, const store::Account& a);
@@ -91,6 +111,10 @@ class LobbyService : public std::enable_shared_from_this<LobbyService> {
   const LobbyHooks hooks_;
   mutable std::mutex offsetsMutex_;
   std::unordered_map<std::string, std::int64_t> offsets_;
+  CommandRateLimit rateLimit_;
+  std::mutex pinChecksMutex_;
+  std::unordered_set<store::AccountId> pinChecks_;  // accounts whose PIN is being checked
+  std::unique_ptr<asio::thread_pool> hashing_;
 };
 
 // Creates the lobby's service and registers its commands on the lobby room. The returned service is

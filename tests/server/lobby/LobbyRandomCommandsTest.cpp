@@ -43,6 +43,7 @@ TEST_F(LobbyRandomCommandsTest, RandomPayloadsKeepTheLedgerWhole) {
   server::net::ServerConfig config;
   server::net::Zone zone(io.get_executor(), config, std::make_shared<server::net::DevLoginCheck>());
   auto lobbyConfig = LobbyConfig::Defaults(kStart);
+  lobbyConfig.commandBurst = 100000;  // thousands of commands in no time, all of them run
   LobbyHooks hooks;
   hooks.verifyToken = [](std::string_view token) -> std::optional<std::string> {
     if (token.rfind("dev:", 0) != 0) return std::nullopt;

@@ -380,5 +380,52 @@ TEST_F(LobbyServiceTest, BadPayloadsAreAnsweredOrLoggedNeverFatal) {
   EXPECT_TRUE(store_->CheckLedger(report)) << report.str();
 }
 
+// A small limit, so that a quick burst meets it.
+class LobbyRateLimitTest : public LobbyFixture {
+  void Configure(LobbyConfig& config) override {
+    config.commandBurst = 5;
+    config.commandsPerSecond = 1;
+  }
+};
+
+TEST_F(LobbyRateLimitTest, AFloodingUserIsRefusedWhileOthersAreServed) {
+  RecordingClient mallory, asha;
+  Enter(mallory, "mallory");
+  Enter(asha, "asha");
+  constexpr int kSent = 12;
+  mallory.events.clear();
+  for (int i = 0; i < kSent; ++i) {
+    auto p = Params();
+    p->PutUtfString("token", "dev:mallory");
+    ASSERT_TRUE(mallory->SendExtensionRequest("control.chips", p, mallory->GetRoomByName("The Lobby")));
+  }
+  auto count = [&](const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& e : mallory.Of(ServerEventType::kExtensionResponse))
+      n += e.cmd == name ? 1 : 0;
+    return n;
+  };
+  // Every command is answered: with the chips, or with a refusal that names it.
+  ASSERT_TRUE(
+      PumpUntil({mallory.get()}, [&] { return count("chips") + count("too_many_requests") == kSent; }));
+  EXPECT_GE(count("too_many_requests"), 1u);
+  for (const auto& e : mallory.Of(ServerEventType::kExtensionResponse)) {
+    if (e.cmd != "too_many_requests") continue;
+    EXPECT_FALSE(e.params->GetBool("success"));
+    EXPECT_EQ(e.params->GetUtfString("command"), "control.chips");
+    EXPECT_EQ(e.params->GetUtfString("message"), "Too many requests: wait a moment and try again.");
+  }
+  // A feature with an answer of its own refuses in it, so its button comes back.
+  auto p = Params();
+  p->PutUtfString("to_username", "asha");
+  p->PutInt("points", 10);
+  p->PutInt("my_pin", 1234);
+  const auto refused = Ask(mallory, "points_transfer_request", p, "points_transfer_response");
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->GetBool("success"));
+  EXPECT_EQ(refused->GetUtfString("message"), "Too many requests: wait a moment and try again.");
+  EXPECT_TRUE(Ask(asha, "chips")) << "another user's commands are served";
+}
+
 }  // namespace
 }  // namespace server::lobby::test
