@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "server/store/Migrations.h"
+#include "server/store/OwnerOnlyFiles.h"
 #include "server/store/SqliteStatement.h"
 
 namespace server::store {
@@ -100,6 +101,7 @@ bool Store::Init(const std::filesystem::path& file, std::string& error) {
     error = "no store at " + file.string();
     return false;
   }
+  if (!readOnly_ && !MakeStoreFilesOwnerOnly(file, error)) return false;
   if (!db_.Open(file, readOnly_, error)) {
     error = "cannot open " + file.string() + ": " + error;
     return false;

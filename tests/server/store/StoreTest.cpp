@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -43,6 +44,36 @@ TEST_F(StoreTest, ReopeningKeepsEverythingAndTheSchemaVersion) {
   EXPECT_EQ(Balance(a.id), kGrant - 300);
   ASSERT_EQ(store_->PendingTransfersOf(b.id).size(), 1u);
   ExpectLedgerOk();
+}
+
+TEST_F(StoreTest, FilesAndTheirFolderAreOwnerOnlyFromTheStartAndAfterARestart) {
+  const mode_t previousMask = ::umask(022);  // what would leave files readable by everyone
+  const auto folder = folder_ / "data";
+  file_ = folder / "teenpatti.sqlite3";
+  auto modeOf = [](const std::filesystem::path& path) -> int {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+  };
+  auto expectOwnerOnly = [&](const char* when) {
+    EXPECT_EQ(modeOf(folder), 0700) << when;
+    for (const char* suffix : {"", "-wal", "-shm"})
+      EXPECT_EQ(modeOf(file_.string() + suffix), 0600) << when << " " << suffix;
+  };
+  store_ = OpenStore();
+  ASSERT_TRUE(store_);
+  Make("alice");
+  expectOwnerOnly("new");
+
+  // Left readable by an older server: narrowed when the store opens.
+  ::chmod(folder.c_str(), 0755);
+  for (const char* suffix : {"", "-wal", "-shm"})
+    ::chmod((file_.string() + suffix).c_str(), 0644);
+  store_.reset();
+  store_ = OpenStore();
+  ASSERT_TRUE(store_);
+  Make("bob");
+  expectOwnerOnly("reopened");
+  ::umask(previousMask);
 }
 
 TEST_F(StoreTest, AFileOfANewerSchemaIsRefused) {
