@@ -557,6 +557,11 @@ bool IdentityApi::DeleteUser(const std::string& userId) {
   return true;
 }
 
+bool IdentityApi::UserExists(const std::string& userId) {
+  std::lock_guard guard(lock);
+  return store.UserExists(userId);
+}
+
 IdentityApi::Response IdentityApi::SignOut(const Request& request) {
   const auto token = request.String("refreshToken").value_or("");
   if (!token.empty() && token.size() <= 256) {

@@ -58,6 +58,10 @@ class IdentityApi {
   // Creates an e-mail account unless that address already has one (for a configured developer account).
   bool EnsureEmailAccount(const std::string& email, const std::string& password, std::string& error);
 
+  // False once the account has been deleted (or when the store cannot tell).
+  bool UserExists(const std::string& userId);
+
+  // Checks the signature and the claims only; see IdentityService::Verifier for the account check.
   const TokenVerifier& Verifier() const { return verifier; }
 
  private:

@@ -125,6 +125,8 @@ bool IdentityService::Start(std::string& error) {
       *store, *keys, *social, *sms,
       settings.minimalPasswordCost ? PasswordHasher::Minimal() : PasswordHasher::Interactive(), clock,
       settings.limits);
+  verifier = api->Verifier().WithAccountCheck(
+      [api = api.get()](const std::string& userId) { return api->UserExists(userId); });
 
   http = std::make_unique<httplib::Server>();
   const int threads = std::max(1, settings.workerThreads);
@@ -185,7 +187,7 @@ void IdentityService::Stop() {
 }
 
 const TokenVerifier& IdentityService::Verifier() const {
-  return api->Verifier();
+  return *verifier;
 }
 
 bool IdentityService::DeleteUser(const std::string& userId) {

@@ -47,7 +47,9 @@ class IdentityService {
   int Port() const { return boundPort; }
   std::string BaseUrl() const;
 
-  // Valid after a successful Start.
+  // Valid after a successful Start: the ID token check for zone logins and commands, which also refuses
+  // the tokens of deleted accounts at once (it asks this service's store, so it holds across restarts).
+  // Copies consult this service: keep it alive while they are in use.
   const TokenVerifier& Verifier() const;
   // For the game server's "delete_user" during an account merge.
   bool DeleteUser(const std::string& userId);
@@ -70,6 +72,7 @@ class IdentityService {
   std::unique_ptr<SigningKeys> keys;
   std::unique_ptr<SocialTokenChecker> social;
   std::unique_ptr<IdentityApi> api;
+  std::optional<TokenVerifier> verifier;
   std::unique_ptr<httplib::Server> http;
   std::thread listener;
   int boundPort = 0;

@@ -193,6 +193,10 @@ bool IdentityStore::SetDisplayName(const std::string& id, const std::string& dis
       .Run();
 }
 
+bool IdentityStore::UserExists(const std::string& id) {
+  return IdentityStatement(*this, "SELECT 1 FROM users WHERE id = ?").Bind(id).Step();
+}
+
 std::optional<std::string> IdentityStore::FindUserByProvider(const std::string& providerId,
                                                              const std::string& uid) {
   IdentityStatement statement(

@@ -65,6 +65,7 @@ class IdentityStore {
 
   bool CreateUser(const std::string& id, const std::string& displayName, std::int64_t now);
   std::optional<UserRecord> FindUser(const std::string& id);
+  bool UserExists(const std::string& id);
   bool DeleteUser(const std::string& id);
   bool SetDisplayName(const std::string& id, const std::string& displayName);
 

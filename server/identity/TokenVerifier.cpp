@@ -47,6 +47,12 @@ std::optional<TokenVerifier> TokenVerifier::FromPublicKeyFile(const std::filesys
   return TokenVerifier(*key, std::move(clock));
 }
 
+TokenVerifier TokenVerifier::WithAccountCheck(AccountCheck exists) const {
+  TokenVerifier checked = *this;
+  checked.accountExists = std::move(exists);
+  return checked;
+}
+
 TokenCheck TokenVerifier::Verify(std::string_view token) const {
   if (token.empty()) return Refuse("no token");
   if (token.size() > kMaxTokenLength) return Refuse("token is too long");
@@ -100,6 +106,7 @@ TokenCheck TokenVerifier::Verify(std::string_view token) const {
       if (provider.is_string()) check.claims.providers.push_back(provider.get<std::string>());
     }
   }
+  if (accountExists && !accountExists(check.claims.userId)) return Refuse("the account has been deleted");
   check.ok = true;
   return check;
 }

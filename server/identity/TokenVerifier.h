@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,9 @@ struct TokenCheck {
 
 // Checks ID tokens with the service's public key: the header must name EdDSA (so "none" and HMAC tokens
 // never reach the signature check), the signature must verify, the issuer and audience must be ours, and
-// the token must not have expired. Cheap to copy; safe to call from many threads at once.
+// the token must not have expired; with an account check, the account must also still exist (a deleted
+// account's tokens stay signed and unexpired for up to an hour). Cheap to copy; safe to call from many
+// threads at once.
 class TokenVerifier {
  public:
   // Tokens longer than this are refused unread.
@@ -40,11 +43,16 @@ class TokenVerifier {
                                                         std::shared_ptr<const Clock> clock,
                                                         std::string& error);
 
+  // The same checks, then `exists(userId)` on every token that passes them.
+  using AccountCheck = std::function<bool(const std::string& userId)>;
+  TokenVerifier WithAccountCheck(AccountCheck exists) const;
+
   TokenCheck Verify(std::string_view token) const;
 
  private:
   PublicKey key;
   std::shared_ptr<const Clock> clock;
+  AccountCheck accountExists;
 };
 
 }  // namespace server::identity
