@@ -75,6 +75,25 @@ std::string CodeHash(const std::string& verificationId, const std::string& code)
   return HashForStorage(verificationId + ":" + code);
 }
 
+// Minutes, rounded up, for a message.
+std::string Minutes(std::int64_t seconds) {
+  const auto minutes = std::max<std::int64_t>(1, (seconds + 59) / 60);
+  return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+// The wait before the next attempt on an account after `failures` wrong passwords in a row.
+std::int64_t PasswordDelay(int failures, const IdentityLimits& limits) {
+  if (failures < limits.maxPasswordFailures) return 0;
+  const int doublings = std::min(failures - limits.maxPasswordFailures, 30);
+  return std::min<std::int64_t>(std::int64_t{1} << doublings, limits.maxPasswordDelaySeconds);
+}
+
+// The failures a guesser makes: they count against its source.
+bool IsGuess(const std::string& code) {
+  return code == "invalid-credential" || code == "invalid-verification-code" ||
+         code == "invalid-verification-id";
+}
+
 json UserJson(const UserRecord& user) {
   json providers = json::array();
   std::string phoneNumber;
@@ -146,25 +165,30 @@ IdentityApi::IdentityApi(IdentityStore& store, const SigningKeys& keys, const So
       clock(clock),
       limits(limits),
       signer(keys),
-      verifier(keys.Public(), clock) {
+      verifier(keys.Public(), clock),
+      failuresBySource(limits.maxFailuresPerSource, limits.sourceWindowSeconds),
+      codesBySource(limits.maxCodesPerSourcePerHour, 3600),
+      codesByNumberAndSource(limits.maxCodesPerNumberPerHour, 3600),
+      signUpsBySource(limits.maxSignUpsPerSourcePerHour, 3600) {
   if (!store.PruneRefreshTokens(this->clock->NowSeconds())) {
     spdlog::warn("identity: cannot prune old refresh tokens: {}", store.LastError());
   }
 }
 
 IdentityApi::Response IdentityApi::Handle(std::string_view path, std::string_view body,
-                                          std::string_view authorization) {
+                                          std::string_view authorization, std::string_view source) {
   if (body.size() > kMaxBodyBytes) return Fail(413, "invalid-request", "The request body is too large.");
   json parsed = body.empty() ? json::object() : json::parse(body, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     return Fail(400, "invalid-request", "The request body is not a JSON object.");
   }
   const Request request(std::move(parsed));
+  const std::string from(source);
 
-  if (path == "/v1/signInAnonymously") return SignInAnonymously();
-  if (path == "/v1/signUpWithEmail") return SignUpWithEmail(request);
-  if (path == "/v1/signInWithCredential") return SignInWithCredential(request);
-  if (path == "/v1/sendVerificationCode") return SendVerificationCode(request);
+  if (path == "/v1/signInAnonymously") return SignInAnonymously(from);
+  if (path == "/v1/signUpWithEmail") return SignUpWithEmail(request, from);
+  if (path == "/v1/signInWithCredential") return SignInWithCredential(request, from);
+  if (path == "/v1/sendVerificationCode") return SendVerificationCode(request, from);
   if (path == "/v1/refreshToken") return RefreshToken(request);
   if (path == "/v1/signOut") return SignOut(request);
 
@@ -175,7 +199,7 @@ IdentityApi::Response IdentityApi::Handle(std::string_view path, std::string_vie
   auto userId = BearerUser(authorization, failure);
   if (!userId) return Fail(failure.status, failure.code, failure.message);
   if (path == "/v1/lookup") return Lookup(*userId);
-  if (path == "/v1/linkWithCredential") return LinkWithCredential(*userId, request);
+  if (path == "/v1/linkWithCredential") return LinkWithCredential(*userId, request, from);
   if (path == "/v1/unlink") return Unlink(*userId, request);
   return DeleteAccount(*userId);
 }
@@ -235,7 +259,12 @@ IdentityApi::Response IdentityApi::TokenAndUser(const std::string& userId) {
              {"user", UserJson(*user)}});
 }
 
-IdentityApi::Response IdentityApi::SignInAnonymously() {
+IdentityApi::Response IdentityApi::SignInAnonymously(const std::string& source) {
+  if (!source.empty() && !signUpsBySource.TryAdd(source, clock->NowSeconds())) {
+    spdlog::warn("identity: guest sign-up from {} refused: too many new accounts from there", source);
+    return Fail(429, "too-many-requests",
+                "Too many new accounts were made from this address; try again later.");
+  }
   std::lock_guard guard(lock);
   const std::string id = RandomToken(16);
   if (!store.CreateUser(id, kGuestName, clock->NowSeconds())) {
@@ -246,12 +275,17 @@ IdentityApi::Response IdentityApi::SignInAnonymously() {
   return Session(id);
 }
 
-IdentityApi::Response IdentityApi::SignUpWithEmail(const Request& request) {
+IdentityApi::Response IdentityApi::SignUpWithEmail(const Request& request, const std::string& source) {
   const auto email = NormaliseEmail(request.String("email").value_or(""));
   if (!email) return Fail(400, "invalid-email", "The e-mail address is not valid.");
   const auto password = request.String("password").value_or("");
   if (password.size() < 8 || password.size() > 128) {
     return Fail(400, "weak-password", "The password must have 8 to 128 characters.");
+  }
+  if (!source.empty() && signUpsBySource.FullFor(source, clock->NowSeconds()) > 0) {
+    spdlog::warn("identity: e-mail sign-up from {} refused: too many new accounts from there", source);
+    return Fail(429, "too-many-requests",
+                "Too many new accounts were made from this address; try again later.");
   }
   auto hash = hasher.Hash(password);
   if (!hash) return Fail(500, "internal", "The password could not be hashed.");
@@ -269,12 +303,13 @@ IdentityApi::Response IdentityApi::SignUpWithEmail(const Request& request) {
     return Fail(500, "internal", "The account could not be created.");
   }
   spdlog::info("identity: new e-mail account {}", id);
+  if (!source.empty()) signUpsBySource.Add(source, clock->NowSeconds());
   return Session(id);
 }
 
 bool IdentityApi::EnsureEmailAccount(const std::string& email, const std::string& password,
                                      std::string& error) {
-  const auto response = SignUpWithEmail(Request({{"email", email}, {"password", password}}));
+  const auto response = SignUpWithEmail(Request({{"email", email}, {"password", password}}), "");
   if (response.status == 200 || response.body.find("email-already-in-use") != std::string::npos) return true;
   error = "the e-mail account could not be created: " + response.body;
   return false;
@@ -321,19 +356,26 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::str
                                                                   Failure& failure) {
   // Called without the lock: hashing takes tens of milliseconds and must not stall other requests.
   std::optional<PasswordRecord> record;
+  const std::int64_t now = clock->NowSeconds();
   {
     std::lock_guard guard(lock);
     record = store.FindPassword(email);
+    if (record && record->lockedUntil > now) {
+      failure = {429, "too-many-attempts",
+                 "Too many wrong passwords for this account; try again in " +
+                     std::to_string(record->lockedUntil - now) +
+                     (record->lockedUntil - now == 1 ? " second." : " seconds.")};
+      return std::nullopt;
+    }
+    // An account that is being slowed down takes one attempt at a time: this one holds the next slot
+    // while it is checked, as if it were wrong, so parallel guesses cannot slip in beside it.
+    if (record && record->failures >= limits.maxPasswordFailures)
+      store.SetPasswordFailures(email, record->failures, now + PasswordDelay(record->failures + 1, limits));
   }
-  const std::int64_t now = clock->NowSeconds();
   if (!record) {
     // Hash anyway, so that an unknown address takes as long to refuse as a wrong password.
     hasher.Verify(DummyHash(), password);
     failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
-    return std::nullopt;
-  }
-  if (record->lockedUntil > now) {
-    failure = {429, "too-many-attempts", "Too many wrong passwords; this account is locked for a while."};
     return std::nullopt;
   }
   const bool matches = hasher.Verify(record->hash, password);
@@ -344,15 +386,14 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::str
     return std::nullopt;
   }
   if (!matches) {
-    const int failures = current->failures + 1;
-    if (failures >= limits.maxPasswordFailures) {
-      store.SetPasswordFailures(email, 0, now + limits.passwordLockoutSeconds);
-      spdlog::warn("identity: e-mail account {} locked after {} wrong passwords", current->userId, failures);
-      failure = {429, "too-many-attempts", "Too many wrong passwords; this account is locked for a while."};
-    } else {
-      store.SetPasswordFailures(email, failures, 0);
-      failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
-    }
+    const int failures = std::min(current->failures + 1, 1000);
+    store.SetPasswordFailures(
+        email, failures,
+        failures >= limits.maxPasswordFailures ? clock->NowSeconds() + PasswordDelay(failures, limits) : 0);
+    if (failures == limits.maxPasswordFailures)
+      spdlog::warn("identity: e-mail account {} slowed down after {} wrong passwords", current->userId,
+                   failures);
+    failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
     return std::nullopt;
   }
   if (current->failures != 0 || current->lockedUntil != 0) store.SetPasswordFailures(email, 0, 0);
@@ -363,8 +404,29 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::str
 }
 
 std::optional<IdentityApi::Resolved> IdentityApi::Resolve(const Request& credential, bool forLink,
-                                                          Failure& failure) {
+                                                          const std::string& source, Failure& failure) {
   const auto providerId = credential.String("providerId").value_or("");
+  const bool guessable = providerId == kPhoneProvider || (providerId == kPasswordProvider && !forLink);
+  if (guessable && !source.empty()) {
+    if (const auto wait = failuresBySource.FullFor(source, clock->NowSeconds()); wait > 0) {
+      failure = {429, "too-many-attempts",
+                 "Too many failed sign-ins from this address; try again in " + Minutes(wait) + "."};
+      return std::nullopt;
+    }
+  }
+  auto resolved = ResolveProvider(credential, providerId, forLink, failure);
+  if (!resolved && guessable && !source.empty() && IsGuess(failure.code)) {
+    failuresBySource.Add(source, clock->NowSeconds());
+    if (failuresBySource.FullFor(source, clock->NowSeconds()) > 0)
+      spdlog::warn("identity: sign-ins from {} refused for a while after {} failures", source,
+                   limits.maxFailuresPerSource);
+  }
+  return resolved;
+}
+
+std::optional<IdentityApi::Resolved> IdentityApi::ResolveProvider(const Request& credential,
+                                                                  const std::string& providerId, bool forLink,
+                                                                  Failure& failure) {
   if (providerId == kFacebookProvider) {
     std::string reason;
     auto identity = social.Check(credential.String("accessToken").value_or(""), reason);
@@ -408,21 +470,21 @@ std::optional<IdentityApi::Resolved> IdentityApi::Resolve(const Request& credent
   return std::nullopt;
 }
 
-IdentityApi::Response IdentityApi::SignInWithCredential(const Request& request) {
+IdentityApi::Response IdentityApi::SignInWithCredential(const Request& request, const std::string& source) {
   const auto credential = request.Object("credential");
   if (!credential) return Fail(400, "invalid-request", "The request has no credential.");
   Failure failure;
   const bool isPassword = credential->String("providerId").value_or("") == kPasswordProvider;
   std::optional<Resolved> resolved;
   if (isPassword) {
-    resolved = Resolve(*credential, false, failure);  // takes the lock itself around hashing
+    resolved = Resolve(*credential, false, source, failure);  // takes the lock itself around hashing
     if (!resolved) return Fail(failure.status, failure.code, failure.message);
     std::lock_guard guard(lock);
     spdlog::info("identity: e-mail sign-in of user {}", resolved->existingUserId);
     return Session(resolved->existingUserId);
   }
   std::lock_guard guard(lock);
-  resolved = Resolve(*credential, false, failure);
+  resolved = Resolve(*credential, false, source, failure);
   if (!resolved) return Fail(failure.status, failure.code, failure.message);
   if (auto owner = store.FindUserByProvider(resolved->provider.providerId, resolved->provider.uid)) {
     spdlog::info("identity: {} sign-in of user {}", resolved->provider.providerId, *owner);
@@ -442,14 +504,30 @@ IdentityApi::Response IdentityApi::SignInWithCredential(const Request& request) 
   return Session(id);
 }
 
-IdentityApi::Response IdentityApi::SendVerificationCode(const Request& request) {
+IdentityApi::Response IdentityApi::SendVerificationCode(const Request& request, const std::string& source) {
   const auto phone = NormalisePhoneNumber(request.String("phoneNumber").value_or(""));
   if (!phone) return Fail(400, "invalid-phone-number", "The phone number is not valid.");
   std::lock_guard guard(lock);
   const std::int64_t now = clock->NowSeconds();
-  if (store.CountPhoneVerificationsSince(*phone, now - 3600) >= limits.maxCodesPerNumberPerHour) {
-    spdlog::warn("identity: SMS limit reached for {}", OutboxSmsGateway::MaskPhoneNumber(*phone));
+  const std::string numberAndSource = *phone + " " + source;
+  if (!source.empty() && codesBySource.FullFor(source, now) > 0) {
+    spdlog::warn("identity: SMS refused to {}: too many codes asked for from there", source);
+    return Fail(429, "too-many-requests",
+                "Too many codes were asked for from this address; try again later.");
+  }
+  if (!source.empty() && codesByNumberAndSource.FullFor(numberAndSource, now) > 0) {
+    spdlog::warn("identity: SMS limit reached for {} from {}", OutboxSmsGateway::MaskPhoneNumber(*phone),
+                 source);
     return Fail(429, "too-many-requests", "Too many codes were sent to this number; try again later.");
+  }
+  // Codes asked for from elsewhere can only slow the number's owner down, never stop him.
+  if (store.CountPhoneVerificationsSince(*phone, now - 3600) >= limits.freeCodesPerNumberPerHour) {
+    const std::int64_t wait = store.LatestPhoneVerificationAt(*phone) + limits.codeSpacingSeconds - now;
+    if (wait > 0) {
+      return Fail(429, "too-many-requests",
+                  "A code was sent to this number moments ago; ask again in " + std::to_string(wait) +
+                      (wait == 1 ? " second." : " seconds."));
+    }
   }
   store.PrunePhoneVerifications(now - 24 * 3600);
   const std::string verificationId = RandomToken(18);
@@ -459,6 +537,10 @@ IdentityApi::Response IdentityApi::SendVerificationCode(const Request& request) 
                                   now + limits.codeLifetimeSeconds)) {
     spdlog::error("identity: cannot store a phone verification: {}", store.LastError());
     return Fail(500, "internal", "The verification could not be stored.");
+  }
+  if (!source.empty()) {
+    codesBySource.Add(source, now);
+    codesByNumberAndSource.Add(numberAndSource, now);
   }
   if (!sms.Send(*phone, std::string("Your Teen Patti code is ") + code)) {
     return Fail(503, "sms-not-sent", "The SMS could not be sent.");
@@ -486,7 +568,8 @@ IdentityApi::Response IdentityApi::Lookup(const std::string& userId) {
   return Ok({{"user", UserJson(*user)}});
 }
 
-IdentityApi::Response IdentityApi::LinkWithCredential(const std::string& userId, const Request& request) {
+IdentityApi::Response IdentityApi::LinkWithCredential(const std::string& userId, const Request& request,
+                                                      const std::string& source) {
   const auto credential = request.Object("credential");
   if (!credential) return Fail(400, "invalid-request", "The request has no credential.");
   std::optional<std::string> passwordHash;
@@ -500,7 +583,7 @@ IdentityApi::Response IdentityApi::LinkWithCredential(const std::string& userId,
   }
   std::lock_guard guard(lock);
   Failure failure;
-  auto resolved = Resolve(*credential, true, failure);
+  auto resolved = Resolve(*credential, true, source, failure);
   if (!resolved) return Fail(failure.status, failure.code, failure.message);
   const auto& provider = resolved->provider;
   if (auto owner = store.FindUserByProvider(provider.providerId, provider.uid)) {

@@ -15,6 +15,7 @@
 #include "server/identity/SmsGateway.h"
 #include "server/identity/SocialTokenChecker.h"
 #include "server/identity/TokenVerifier.h"
+#include "server/identity/WindowCounter.h"
 
 namespace server::identity {
 
@@ -34,6 +35,9 @@ namespace server::identity {
 //   /v1/unlink               bearer {providerId}             -> {idToken, expiresIn, user}
 //   /v1/deleteAccount        bearer                          -> {}
 //   /v1/signOut              {refreshToken}                  -> {}
+// Abuse limits (IdentityLimits) go by the request's source address as well as by account and number:
+// wrong passwords and codes, codes asked for and new accounts are counted per source, so that one
+// address that guesses or floods is refused without locking the owner, who signs in from elsewhere, out.
 // A session is {idToken, refreshToken, expiresIn, user}; a user is
 // {userId, displayName, isAnonymous, phoneNumber, providers: [{providerId, uid, displayName}]}; a
 // credential is {providerId: "facebook.com", accessToken} | {providerId: "phone", verificationId, code} |
@@ -51,7 +55,9 @@ class IdentityApi {
               SmsGateway& sms, PasswordHasher hasher, std::shared_ptr<const Clock> clock,
               IdentityLimits limits = {});
 
-  Response Handle(std::string_view path, std::string_view body, std::string_view authorization);
+  // `source` is the client's address ("" for callers inside the server, which no limit applies to).
+  Response Handle(std::string_view path, std::string_view body, std::string_view authorization,
+                  std::string_view source = {});
 
   // Removes an account with everything linked to it (the game server's merge step). False if unknown.
   bool DeleteUser(const std::string& userId);
@@ -69,19 +75,24 @@ class IdentityApi {
   struct Resolved;
   class Request;
 
-  Response SignInAnonymously();
-  Response SignUpWithEmail(const Request& request);
-  Response SignInWithCredential(const Request& request);
-  Response SendVerificationCode(const Request& request);
+  Response SignInAnonymously(const std::string& source);
+  Response SignUpWithEmail(const Request& request, const std::string& source);
+  Response SignInWithCredential(const Request& request, const std::string& source);
+  Response SendVerificationCode(const Request& request, const std::string& source);
   Response RefreshToken(const Request& request);
   Response Lookup(const std::string& userId);
-  Response LinkWithCredential(const std::string& userId, const Request& request);
+  Response LinkWithCredential(const std::string& userId, const Request& request, const std::string& source);
   Response Unlink(const std::string& userId, const Request& request);
   Response DeleteAccount(const std::string& userId);
   Response SignOut(const Request& request);
 
   // Turns a credential into the provider account it proves, checking it (signature, code, password).
-  std::optional<Resolved> Resolve(const Request& credential, bool forLink, Failure& failure);
+  // Phone codes and passwords can be guessed: their failures count against the source, and a source
+  // past its limit is refused before they are checked.
+  std::optional<Resolved> Resolve(const Request& credential, bool forLink, const std::string& source,
+                                  Failure& failure);
+  std::optional<Resolved> ResolveProvider(const Request& credential, const std::string& providerId,
+                                          bool forLink, Failure& failure);
   std::optional<Resolved> ResolvePhone(const std::string& verificationId, const std::string& code,
                                        Failure& failure);
   std::optional<Resolved> ResolvePassword(const std::string& email, const std::string& password,
@@ -103,6 +114,10 @@ class IdentityApi {
   IdTokenSigner signer;
   TokenVerifier verifier;
   std::mutex lock;
+  WindowCounter failuresBySource;
+  WindowCounter codesBySource;
+  WindowCounter codesByNumberAndSource;
+  WindowCounter signUpsBySource;
   std::once_flag dummyHashOnce;
   std::string dummyHash;
 };

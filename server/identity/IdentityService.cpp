@@ -153,7 +153,7 @@ bool IdentityService::Start(std::string& error) {
     res.set_content(R"({"ok":true})", "application/json");
   });
   http->Post(R"(/v1/[A-Za-z]+)", [this](const httplib::Request& req, httplib::Response& res) {
-    auto answer = api->Handle(req.path, req.body, req.get_header_value("Authorization"));
+    auto answer = api->Handle(req.path, req.body, req.get_header_value("Authorization"), req.remote_addr);
     res.status = answer.status;
     res.set_header("Cache-Control", "no-store");
     res.set_content(std::move(answer.body), "application/json");

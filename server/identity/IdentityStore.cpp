@@ -316,6 +316,12 @@ int IdentityStore::CountPhoneVerificationsSince(const std::string& phoneNumber, 
   return static_cast<int>(statement.Int(0));
 }
 
+std::int64_t IdentityStore::LatestPhoneVerificationAt(const std::string& phoneNumber) {
+  IdentityStatement statement(*this, "SELECT MAX(created_at) FROM phone_verifications WHERE phone = ?");
+  if (!statement.Bind(phoneNumber).Step()) return 0;
+  return statement.Int(0);
+}
+
 bool IdentityStore::UpdatePhoneVerification(const std::string& id, int attempts, bool used,
                                             std::int64_t expiresAt) {
   return IdentityStatement(

@@ -90,6 +90,8 @@ class IdentityStore {
                             const std::string& codeHash, std::int64_t now, std::int64_t expiresAt);
   std::optional<PhoneVerificationRecord> FindPhoneVerification(const std::string& id);
   int CountPhoneVerificationsSince(const std::string& phoneNumber, std::int64_t since);
+  // When the last code to the number was made; 0 when none is kept.
+  std::int64_t LatestPhoneVerificationAt(const std::string& phoneNumber);
   bool UpdatePhoneVerification(const std::string& id, int attempts, bool used, std::int64_t expiresAt);
   bool PrunePhoneVerifications(std::int64_t createdBefore);
 

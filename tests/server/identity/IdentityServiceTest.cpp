@@ -69,6 +69,7 @@ class IdentityServiceTest : public ::testing::Test {
     IdentitySettings settings;
     settings.dataDirectory = dir;
     settings.minimalPasswordCost = true;
+    settings.limits = limits;
     service = std::make_unique<IdentityService>(settings, clock);
     std::string error;
     ASSERT_TRUE(service->Start(error)) << error;
@@ -79,10 +80,11 @@ class IdentityServiceTest : public ::testing::Test {
     return PostRaw(path, body.dump(), idToken);
   }
 
-  Reply PostRaw(const std::string& path, const std::string& body, const std::string& idToken = "") {
+  Reply PostRaw(const std::string& path, const std::string& body, const std::string& idToken = "",
+                httplib::Client* from = nullptr) {
     httplib::Headers headers;
     if (!idToken.empty()) headers.emplace("Authorization", "Bearer " + idToken);
-    auto result = client->Post(path.c_str(), headers, body, "application/json");
+    auto result = (from ? from : client.get())->Post(path.c_str(), headers, body, "application/json");
     Reply reply;
     if (!result) return reply;
     reply.status = result->status;
@@ -99,6 +101,16 @@ class IdentityServiceTest : public ::testing::Test {
   }
 
   Reply Guest() { return Post("/v1/signInAnonymously"); }
+
+  // A client whose requests come from another loopback address (the service sees its source).
+  std::unique_ptr<httplib::Client> From(const std::string& address) {
+    auto other = std::make_unique<httplib::Client>("127.0.0.1", service->Port());
+    other->set_interface(address.c_str());
+    return other;
+  }
+  Reply PostFrom(httplib::Client& from, const std::string& path, const json& body = json::object()) {
+    return PostRaw(path, body.dump(), "", &from);
+  }
 
   std::string SendCode(const std::string& number, std::string* code = nullptr) {
     auto reply = Post("/v1/sendVerificationCode", {{"phoneNumber", number}});
@@ -147,6 +159,7 @@ class IdentityServiceTest : public ::testing::Test {
   std::string logFile;
   std::shared_ptr<spdlog::logger> previousLogger;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  IdentityLimits limits;
   std::unique_ptr<IdentityService> service;
   std::unique_ptr<httplib::Client> client;
   std::vector<std::string> secrets;
@@ -220,7 +233,7 @@ TEST_F(IdentityServiceTest, PhoneCodeExpiresAfterSixtySeconds) {
             "invalid-verification-id");
 }
 
-TEST_F(IdentityServiceTest, PhoneLimitsWrongCodesAndCodesPerHour) {
+TEST_F(IdentityServiceTest, PhoneRefusesTheRightCodeAfterFiveWrongOnes) {
   std::string code;
   const auto id = SendCode("+919876543210", &code);
   const std::string wrong = code == "000000" ? "111111" : "000000";
@@ -231,16 +244,37 @@ TEST_F(IdentityServiceTest, PhoneLimitsWrongCodesAndCodesPerHour) {
   EXPECT_EQ(Post("/v1/signInWithCredential", {{"credential", PhoneCredential(id, code)}}).Code(),
             "too-many-attempts")
       << "the right code after five wrong ones must not work";
+}
 
-  for (int i = 0; i < 4; ++i)
-    SendCode("+919876543210");
-  const auto limited = Post("/v1/sendVerificationCode", {{"phoneNumber", "+919876543210"}});
-  EXPECT_EQ(limited.status, 429);
-  EXPECT_EQ(limited.Code(), "too-many-requests");
-  EXPECT_EQ(Post("/v1/sendVerificationCode", {{"phoneNumber", "+919876543211"}}).status, 200)
-      << "the limit is per number";
+TEST_F(IdentityServiceTest, CodesAskedForFromElsewhereOnlySlowTheOwnerDown) {
+  const std::string owner = "+919876543210";
+  auto attacker = From("127.0.0.2");
+  auto ask = [&](httplib::Client& from, const std::string& number) {
+    return PostFrom(from, "/v1/sendVerificationCode", {{"phoneNumber", number}});
+  };
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(ask(*attacker, owner).status, 200) << "a number's first codes go out at once";
+  const auto spaced = ask(*attacker, owner);
+  EXPECT_EQ(spaced.Code(), "too-many-requests");
+  EXPECT_EQ(spaced.body["error"]["message"],
+            "A code was sent to this number moments ago; ask again in 30 seconds.");
+  for (int i = 0; i < 2; ++i) {
+    clock->Advance(30);
+    EXPECT_EQ(ask(*attacker, owner).status, 200);
+  }
+  clock->Advance(30);
+  EXPECT_EQ(ask(*attacker, owner).body["error"]["message"],
+            "Too many codes were sent to this number; try again later.")
+      << "five codes to one number from one source in an hour";
+  EXPECT_EQ(ask(*client, owner).status, 200) << "the owner, from elsewhere, still gets his code";
+
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(ask(*attacker, "+91987654322" + std::to_string(i)).status, 200);
+  EXPECT_EQ(ask(*attacker, "+919876543219").body["error"]["message"],
+            "Too many codes were asked for from this address; try again later.")
+      << "ten codes from one source in an hour";
   clock->Advance(3601);
-  EXPECT_EQ(Post("/v1/sendVerificationCode", {{"phoneNumber", "+919876543210"}}).status, 200);
+  EXPECT_EQ(ask(*attacker, "+919876543219").status, 200);
 }
 
 TEST_F(IdentityServiceTest, RefusesMalformedPhoneNumbers) {
@@ -275,7 +309,7 @@ TEST_F(IdentityServiceTest, FacebookSignInChecksTheStandInSignature) {
   }
 }
 
-TEST_F(IdentityServiceTest, EmailSignInLocksAfterRepeatedFailures) {
+TEST_F(IdentityServiceTest, WrongPasswordsSlowTheAccountAndStopTheirSourceNotTheOwner) {
   const std::string password = "correct horse 42";
   secrets.push_back(password);
   ASSERT_EQ(Post("/v1/signUpWithEmail", {{"email", "Dev@Example.com"}, {"password", password}}).status, 200);
@@ -284,19 +318,51 @@ TEST_F(IdentityServiceTest, EmailSignInLocksAfterRepeatedFailures) {
   EXPECT_EQ(Post("/v1/signUpWithEmail", {{"email", "x@example.com"}, {"password", "short"}}).Code(),
             "weak-password");
 
-  const auto signIn = [&](const std::string& email, const std::string& pw) {
-    return Post("/v1/signInWithCredential",
-                {{"credential", {{"providerId", "password"}, {"email", email}, {"password", pw}}}});
+  auto attacker = From("127.0.0.2");
+  const auto signIn = [&](httplib::Client& from, const std::string& email, const std::string& pw) {
+    return PostFrom(from, "/v1/signInWithCredential",
+                    {{"credential", {{"providerId", "password"}, {"email", email}, {"password", pw}}}});
   };
-  EXPECT_EQ(signIn("dev@example.com", password).status, 200);
-  EXPECT_EQ(signIn("nobody@example.com", password).Code(), "invalid-credential");
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(signIn("dev@example.com", "wrong password").Code(), "invalid-credential");
-  EXPECT_EQ(signIn("dev@example.com", "wrong password").Code(), "too-many-attempts");
-  EXPECT_EQ(signIn("dev@example.com", password).Code(), "too-many-attempts")
-      << "locked even for the right one";
-  clock->Advance(900);
-  EXPECT_EQ(signIn("DEV@example.com", password).status, 200);
+  EXPECT_EQ(signIn(*client, "dev@example.com", password).status, 200);
+  EXPECT_EQ(signIn(*client, "nobody@example.com", password).Code(), "invalid-credential");
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(signIn(*attacker, "dev@example.com", "wrong password").Code(), "invalid-credential");
+  // From the fifth wrong one on, every next attempt on the account waits: 1 s, then doubling up to 30 s.
+  const auto slowed = signIn(*attacker, "dev@example.com", "wrong password");
+  EXPECT_EQ(slowed.Code(), "too-many-attempts");
+  EXPECT_EQ(slowed.body["error"]["message"],
+            "Too many wrong passwords for this account; try again in 1 second.");
+  EXPECT_EQ(signIn(*client, "dev@example.com", password).Code(), "too-many-attempts");
+  for (const int wait : {1, 2, 4, 8, 16}) {
+    clock->Advance(wait);
+    EXPECT_EQ(signIn(*attacker, "dev@example.com", "wrong password").Code(), "invalid-credential") << wait;
+  }
+  // Ten failures: the attacker's address is refused for the rest of its 15 minutes, even with the right
+  // password.
+  clock->Advance(30);
+  const auto stopped = signIn(*attacker, "dev@example.com", password);
+  EXPECT_EQ(stopped.Code(), "too-many-attempts");
+  EXPECT_EQ(stopped.body["error"]["message"],
+            "Too many failed sign-ins from this address; try again in 14 minutes.");
+  EXPECT_EQ(signIn(*client, "DEV@example.com", password).status, 200) << "the owner signs in from elsewhere";
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(signIn(*client, "dev@example.com", "typo").Code(), "invalid-credential");
+  clock->Advance(1);
+  EXPECT_EQ(signIn(*client, "dev@example.com", password).status, 200) << "his own typos cost him a second";
+}
+
+TEST_F(IdentityServiceTest, NewAccountsAreLimitedPerSource) {
+  for (int i = 0; i < 10; ++i)
+    ASSERT_EQ(Guest().status, 200) << i;
+  const auto refused = Guest();
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.Code(), "too-many-requests");
+  EXPECT_EQ(Post("/v1/signUpWithEmail", {{"email", "new@example.com"}, {"password", "long enough"}}).Code(),
+            "too-many-requests");
+  auto other = From("127.0.0.2");
+  EXPECT_EQ(PostFrom(*other, "/v1/signInAnonymously").status, 200) << "another source is not affected";
+  clock->Advance(3600);
+  EXPECT_EQ(Guest().status, 200);
 }
 
 TEST_F(IdentityServiceTest, LinkingACredentialOfAnotherAccountFailsClearly) {
@@ -378,6 +444,9 @@ TEST_F(IdentityServiceTest, AnswersBadRequestsWithClearErrors) {
 }
 
 TEST_F(IdentityServiceTest, ParallelClientsEachGetTheirOwnAccount) {
+  limits.maxSignUpsPerSourcePerHour = 100;  // all of them come from one address
+  service->Stop();
+  StartService();
   constexpr int kThreads = 8;
   constexpr int kEach = 5;
   std::vector<std::vector<std::string>> ids(kThreads);
