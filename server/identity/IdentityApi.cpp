@@ -156,7 +156,7 @@ IdentityApi::Response Fail(int status, const std::string& code, const std::strin
 
 IdentityApi::IdentityApi(IdentityStore& store, const SigningKeys& keys, const SocialTokenChecker& social,
                          SmsGateway& sms, PasswordHasher hasher, std::shared_ptr<const Clock> clock,
-                         IdentityLimits limits)
+                         IdentityLimits limits, int maxConcurrentHashes)
     : store(store),
       keys(keys),
       social(social),
@@ -169,7 +169,8 @@ IdentityApi::IdentityApi(IdentityStore& store, const SigningKeys& keys, const So
       failuresBySource(limits.maxFailuresPerSource, limits.sourceWindowSeconds),
       codesBySource(limits.maxCodesPerSourcePerHour, 3600),
       codesByNumberAndSource(limits.maxCodesPerNumberPerHour, 3600),
-      signUpsBySource(limits.maxSignUpsPerSourcePerHour, 3600) {
+      signUpsBySource(limits.maxSignUpsPerSourcePerHour, 3600),
+      hashSlots(std::max(1, maxConcurrentHashes)) {
   if (!store.PruneRefreshTokens(this->clock->NowSeconds())) {
     spdlog::warn("identity: cannot prune old refresh tokens: {}", store.LastError());
   }
@@ -287,7 +288,7 @@ IdentityApi::Response IdentityApi::SignUpWithEmail(const Request& request, const
     return Fail(429, "too-many-requests",
                 "Too many new accounts were made from this address; try again later.");
   }
-  auto hash = hasher.Hash(password);
+  auto hash = Hash(password);
   if (!hash) return Fail(500, "internal", "The password could not be hashed.");
   std::lock_guard guard(lock);
   if (store.FindPassword(*email))
@@ -346,8 +347,22 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePhone(const std::string
   return resolved;
 }
 
+std::optional<std::string> IdentityApi::Hash(std::string_view password) {
+  hashSlots.acquire();
+  auto hash = hasher.Hash(password);
+  hashSlots.release();
+  return hash;
+}
+
+bool IdentityApi::VerifyHash(const std::string& hash, std::string_view password) {
+  hashSlots.acquire();
+  const bool matches = hasher.Verify(hash, password);
+  hashSlots.release();
+  return matches;
+}
+
 const std::string& IdentityApi::DummyHash() {
-  std::call_once(dummyHashOnce, [this] { dummyHash = hasher.Hash("not a password of anyone").value_or(""); });
+  std::call_once(dummyHashOnce, [this] { dummyHash = Hash("not a password of anyone").value_or(""); });
   return dummyHash;
 }
 
@@ -374,11 +389,11 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::str
   }
   if (!record) {
     // Hash anyway, so that an unknown address takes as long to refuse as a wrong password.
-    hasher.Verify(DummyHash(), password);
+    VerifyHash(DummyHash(), password);
     failure = {401, "invalid-credential", "The e-mail address or the password is wrong."};
     return std::nullopt;
   }
-  const bool matches = hasher.Verify(record->hash, password);
+  const bool matches = VerifyHash(record->hash, password);
   std::lock_guard guard(lock);
   auto current = store.FindPassword(email);
   if (!current) {
@@ -578,7 +593,7 @@ IdentityApi::Response IdentityApi::LinkWithCredential(const std::string& userId,
     if (password.size() < 8 || password.size() > 128) {
       return Fail(400, "weak-password", "The password must have 8 to 128 characters.");
     }
-    passwordHash = hasher.Hash(password);
+    passwordHash = Hash(password);
     if (!passwordHash) return Fail(500, "internal", "The password could not be hashed.");
   }
   std::lock_guard guard(lock);

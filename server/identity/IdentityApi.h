@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ namespace server::identity {
 // The identity service's JSON API, apart from HTTP: every route takes a JSON body (and, where it acts on
 // the signed-in user, "Authorization: Bearer <ID token>") and answers a status and a JSON body. Failures
 // answer {"error": {"code", "message"}} with a stable code the SDK maps to its error codes. Thread-safe:
-// store access is serialised; password hashing runs outside the lock.
+// store access is serialised; password hashing runs outside the lock, at most `maxConcurrentHashes` at
+// a time (each takes its memory cost), so that a crowd of sign-ins cannot exhaust the memory.
 //
 // Routes (all POST):
 //   /v1/signInAnonymously    {}                              -> session
@@ -53,7 +55,7 @@ class IdentityApi {
 
   IdentityApi(IdentityStore& store, const SigningKeys& keys, const SocialTokenChecker& social,
               SmsGateway& sms, PasswordHasher hasher, std::shared_ptr<const Clock> clock,
-              IdentityLimits limits = {});
+              IdentityLimits limits = {}, int maxConcurrentHashes = 4);
 
   // `source` is the client's address ("" for callers inside the server, which no limit applies to).
   Response Handle(std::string_view path, std::string_view body, std::string_view authorization,
@@ -103,6 +105,8 @@ class IdentityApi {
   Response TokenAndUser(const std::string& userId);
   std::string IssueIdToken(const UserRecord& user);
   const std::string& DummyHash();
+  std::optional<std::string> Hash(std::string_view password);
+  bool VerifyHash(const std::string& hash, std::string_view password);
 
   IdentityStore& store;
   const SigningKeys& keys;
@@ -118,6 +122,7 @@ class IdentityApi {
   WindowCounter codesBySource;
   WindowCounter codesByNumberAndSource;
   WindowCounter signUpsBySource;
+  std::counting_semaphore<> hashSlots;
   std::once_flag dummyHashOnce;
   std::string dummyHash;
 };

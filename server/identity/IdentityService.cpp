@@ -9,6 +9,8 @@
 #include <charconv>
 #include <chrono>
 
+#include "server/identity/DeadlineHttpServer.h"
+#include "server/identity/ElasticTaskQueue.h"
 #include "server/identity/IdentityApi.h"
 #include "server/identity/IdentityStore.h"
 #include "server/identity/OutboxSmsGateway.h"
@@ -124,17 +126,16 @@ bool IdentityService::Start(std::string& error) {
   api = std::make_unique<IdentityApi>(
       *store, *keys, *social, *sms,
       settings.minimalPasswordCost ? PasswordHasher::Minimal() : PasswordHasher::Interactive(), clock,
-      settings.limits);
+      settings.limits, settings.maxConcurrentHashes);
   verifier = api->Verifier().WithAccountCheck(
       [api = api.get()](const std::string& userId) { return api->UserExists(userId); });
 
-  http = std::make_unique<httplib::Server>();
-  const int threads = std::max(1, settings.workerThreads);
-  http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  DeadlineHttpServer::Timing timing;
+  timing.request = std::chrono::milliseconds(std::max(1, settings.requestDeadlineMs));
+  http = std::make_unique<DeadlineHttpServer>(timing);
+  const auto threads = static_cast<std::size_t>(std::max(1, settings.maxConcurrentRequests));
+  http->new_task_queue = [threads] { return new ElasticTaskQueue(threads); };
   http->set_payload_max_length(IdentityApi::kMaxBodyBytes);
-  http->set_read_timeout(5, 0);
-  http->set_write_timeout(5, 0);
-  http->set_keep_alive_max_count(100);
   // Replies go out as header and body writes; without this, Nagle and delayed ACKs add ~40 ms to each.
   http->set_tcp_nodelay(true);
   http->set_exception_handler(
@@ -170,7 +171,7 @@ bool IdentityService::Start(std::string& error) {
     boundPort = 0;
     return false;
   }
-  listener = std::thread([server = http.get()] { server->listen_after_bind(); });
+  listener = std::thread([server = http.get()] { server->ListenAfterBind(); });
   // stop() only takes effect once the accept loop runs, so do not hand out a service that cannot be stopped.
   for (int i = 0; i < 5000 && !http->is_running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

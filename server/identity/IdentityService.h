@@ -12,12 +12,9 @@
 #include "server/identity/SmsGateway.h"
 #include "server/identity/TokenVerifier.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server::identity {
 
+class DeadlineHttpServer;
 class IdentityApi;
 class IdentityStore;
 class SigningKeys;
@@ -73,7 +70,7 @@ class IdentityService {
   std::unique_ptr<SocialTokenChecker> social;
   std::unique_ptr<IdentityApi> api;
   std::optional<TokenVerifier> verifier;
-  std::unique_ptr<httplib::Server> http;
+  std::unique_ptr<DeadlineHttpServer> http;
   std::thread listener;
   int boundPort = 0;
 };

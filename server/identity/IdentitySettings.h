@@ -17,7 +17,12 @@ struct IdentitySettings {
   std::filesystem::path socialKeyFile;
   // Argon2id at its smallest cost instead of the interactive one. Tests and fuzzing only.
   bool minimalPasswordCost = false;
-  int workerThreads = 4;
+  // Requests served at once, each on a thread of its own (started as needed); beyond them requests wait.
+  int maxConcurrentRequests = 256;
+  // A request must arrive whole within this, however slowly its bytes come (see DeadlineHttpServer).
+  int requestDeadlineMs = 10'000;
+  // Argon2id hashes computed at once (each takes 64 MiB at the interactive cost); the rest wait.
+  int maxConcurrentHashes = 4;
   IdentityLimits limits;
 };
 

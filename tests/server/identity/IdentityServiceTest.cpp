@@ -1,11 +1,16 @@
 #include "server/identity/IdentityService.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sodium.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,6 +30,35 @@ namespace {
 
 using nlohmann::json;
 using testing::ManualClock;
+
+// A raw connection to the service that sends what it is given, as slowly as the test likes.
+class SlowClient {
+ public:
+  explicit SlowClient(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  SlowClient(SlowClient&& other) noexcept : fd(std::exchange(other.fd, -1)), connected(other.connected) {}
+  ~SlowClient() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool Send(std::string_view bytes) {
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // True once the service has closed the connection (what it sent before is skipped).
+  bool ClosedWithin(std::chrono::milliseconds wait) {
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char buffer[512];
+    return ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0;
+  }
+
+  int fd;
+  bool connected = false;
+};
 
 struct Reply {
   int status = 0;
@@ -70,6 +104,7 @@ class IdentityServiceTest : public ::testing::Test {
     settings.dataDirectory = dir;
     settings.minimalPasswordCost = true;
     settings.limits = limits;
+    settings.requestDeadlineMs = requestDeadlineMs;
     service = std::make_unique<IdentityService>(settings, clock);
     std::string error;
     ASSERT_TRUE(service->Start(error)) << error;
@@ -160,6 +195,7 @@ class IdentityServiceTest : public ::testing::Test {
   std::shared_ptr<spdlog::logger> previousLogger;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   IdentityLimits limits;
+  int requestDeadlineMs = 10'000;
   std::unique_ptr<IdentityService> service;
   std::unique_ptr<httplib::Client> client;
   std::vector<std::string> secrets;
@@ -470,6 +506,35 @@ TEST_F(IdentityServiceTest, ParallelClientsEachGetTheirOwnAccount) {
   for (const auto& list : ids)
     distinct.insert(list.begin(), list.end());
   EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kEach));
+}
+
+TEST_F(IdentityServiceTest, SlowClientsDoNotHoldUpOthersSignIns) {
+  // Each sends the first byte of a request and then nothing: a per-read time-out on a handful of
+  // workers would serve them one batch after another before anyone else.
+  std::vector<SlowClient> slow;
+  for (int i = 0; i < 100; ++i) {
+    slow.emplace_back(service->Port());
+    ASSERT_TRUE(slow.back().connected && slow.back().Send("P")) << i;
+  }
+  client->set_connection_timeout(10);
+  client->set_read_timeout(10);  // a generous bound: a normal sign-in takes milliseconds
+  const auto guest = Guest();
+  EXPECT_EQ(guest.status, 200) << "a sign-in beside 100 slow clients";
+}
+
+TEST_F(IdentityServiceTest, ARequestMustArriveWholeWithinItsDeadline) {
+  requestDeadlineMs = 1000;
+  service->Stop();
+  StartService();
+  SlowClient trickle(service->Port());
+  ASSERT_TRUE(trickle.Send("POST /v1/signInAnonymously HTTP/1.1\r\nHost: x\r\nX-Slow: "));
+  // A byte every 100 ms would keep a per-read time-out waiting for ever; the deadline ends it.
+  bool closed = false;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    closed = trickle.ClosedWithin(std::chrono::milliseconds(100)) || !trickle.Send("a");
+  }
+  EXPECT_TRUE(closed) << "the connection was still open after 20 s of trickling";
+  EXPECT_EQ(Guest().status, 200);
 }
 
 TEST(IdentityListenAddressTest, AcceptsLoopbackOnly) {
