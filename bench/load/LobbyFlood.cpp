@@ -3,7 +3,7 @@
 // (eight in flight), and one other client that asks for its chips and times each answer. The victim's
 // round trips are measured first alone, then while the flood runs, with the same requests both times.
 //
-//   lobby_flood [seconds=5] [server threads=4]
+//   lobby_flood [seconds=5] [server threads=4] [rate limit=1: on, 0: off, to see the hashing pool alone]
 //   (the goal: the victim's p99 stays under 50 ms during the flood)
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -114,6 +114,7 @@ void Report(const char* what, const std::vector<double>& ms) {
 int main(int argc, char** argv) {
   const int seconds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
   const int serverThreads = std::max(1, argc > 2 ? std::atoi(argv[2]) : 4);
+  const bool rateLimit = argc > 3 ? std::atoi(argv[3]) != 0 : true;
   spdlog::set_level(spdlog::level::err);
 
   const auto folder = std::filesystem::temp_directory_path() / ("tp-flood-" + std::to_string(::getpid()));
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   auto config = server::lobby::LobbyConfig::Defaults(std::time(nullptr));
   // Every flooded transfer reaches the PIN check instead of stopping at the pending-request cap.
   config.maxPendingTransfers = 1'000'000;
+  if (!rateLimit) config.commandBurst = config.commandsPerSecond = 100'000;
 
   server::net::ServerConfig net;
   net.port = 0;
