@@ -10,6 +10,10 @@
 
 namespace server::lobby {
 
+LobbyModule::~LobbyModule() {
+  if (lobby) lobby->StopHashing();
+}
+
 std::optional<LobbyModule> LobbyModule::Start(net::Zone& zone, const Options& options, std::string& error) {
   LobbyModule module;
   const auto now =

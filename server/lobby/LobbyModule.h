@@ -21,6 +21,12 @@ struct LobbyModule {
     LobbyHooks hooks;
   };
 
+  LobbyModule() = default;
+  LobbyModule(LobbyModule&&) = default;
+  LobbyModule& operator=(LobbyModule&&) = default;
+  // Waits for a PIN check still running: the rooms may keep the service alive, but not the store.
+  ~LobbyModule();
+
   std::unique_ptr<store::Store> store;
   LobbyConfig config;
   std::shared_ptr<LobbyService> lobby;

@@ -146,8 +146,11 @@ LobbyService::LobbyService(net::Zone& zone, store::Store& store, LobbyConfig con
       rateLimit_(config_.commandBurst, config_.commandsPerSecond),
       hashing_(std::make_unique<asio::thread_pool>(kHashingThreads)) {}
 
-// Checks still queued are dropped; one that runs is waited for.
 LobbyService::~LobbyService() {
+  StopHashing();
+}
+
+void LobbyService::StopHashing() {
   hashing_->stop();
   hashing_->join();
 }

@@ -65,6 +65,10 @@ class LobbyService : public std::enable_shared_from_this<LobbyService> {
   // Pays the prizes of contests that have ended (once each). Safe to call often, from any thread.
   void AwardFinishedContests();
 
+  // Drops the PIN checks still queued and waits for the one running; call before the store closes.
+  // Transfers asked for later get no answer.
+  void StopHashing();
+
   const LobbyConfig& Config() const { return config_; }
   static const std::vector<std::string>& Commands();
 
