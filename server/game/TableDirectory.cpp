@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <set>
 
 #include "protocol/ErrorCode.h"
 #include "protocol/Fields.h"
@@ -16,6 +17,7 @@
 #include "server/net/User.h"
 #include "server/net/WireFrame.h"
 #include "server/net/Zone.h"
+#include "server/store/Store.h"
 #include "server/table/SeededRandom.h"
 #include "server/table/SodiumRandom.h"
 
@@ -50,9 +52,39 @@ void TableDirectory::Install() {
   });
 }
 
-void TableDirectory::Shutdown() {
-  for (const auto& table : Tables())
+std::vector<store::StakeDisagreement> TableDirectory::Shutdown() {
+  const auto tables = Tables();
+  for (const auto& table : tables)
     table->Shutdown();
+  std::vector<store::StakeDisagreement> found;
+  std::set<std::string> open;
+  for (const auto& table : tables) {
+    open.insert(table->LedgerKey());
+    for (auto& d : table->AuditStakes())
+      found.push_back(std::move(d));
+  }
+  // Earlier runs' stakes wait for the next start to return them; this run's belong to a table.
+  const std::string prefix = LedgerKeyPrefix();
+  for (const auto& stake : lobby_.store->Stakes()) {
+    if (stake.tableKey.rfind(prefix, 0) == 0 && !open.count(stake.tableKey) && stake.amount != 0)
+      found.push_back({stake.account, stake.tableKey, 0, stake.amount});
+  }
+  for (const auto& d : found) {
+    spdlog::error("tables: STAKES DISAGREE: table {} shows {} chips of account {}, the store holds {}",
+                  d.tableKey, d.tableView, d.account, d.stake);
+  }
+  if (found.empty()) {
+    spdlog::info("tables: every seat of {} tables agrees with the store's stakes", tables.size());
+  } else {
+    spdlog::error("tables: {} seats disagree with the store's stakes; check-ledger reports them",
+                  found.size());
+  }
+  if (!lobby_.store->RecordStakeAudit(found)) spdlog::error("tables: the stake audit could not be stored");
+  return found;
+}
+
+std::string TableDirectory::LedgerKeyPrefix() const {
+  return "table:" + std::to_string(runId_) + ":";
 }
 
 std::vector<std::shared_ptr<TableRoom>> TableDirectory::Tables() const {
@@ -163,7 +195,7 @@ std::shared_ptr<TableRoom> TableDirectory::OpenTable(const lobby::BootTable& boo
     number = nextNumber_++;
   }
   std::weak_ptr<TableDirectory> weak = weak_from_this();
-  const std::string ledgerKey = "table:" + std::to_string(runId_) + ":" + std::to_string(number);
+  const std::string ledgerKey = LedgerKeyPrefix() + std::to_string(number);
   auto table = std::make_shared<TableRoom>(zone_, lobby_, config_, boot, code, isPrivate, number, ledgerKey,
                                            [weak](const TableRoom& closed) {
                                              auto self = weak.lock();

@@ -11,6 +11,7 @@
 #include "server/game/GameConfig.h"
 #include "server/net/RequestHandler.h"
 #include "server/net/fwd.h"
+#include "server/store/StoreRecords.h"
 
 namespace server::lobby {
 struct LobbyModule;
@@ -36,8 +37,11 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
 
   // Registers the join requests on the zone; before the server starts.
   void Install();
-  // Stops every table's clock. Call after the server has stopped, before it is destroyed.
-  void Shutdown();
+  // Stops every table's clock, then compares every table's seats with the store's stakes (a stake of this
+  // run that no open table accounts for is stuck and counts too): each difference is logged as an error
+  // and kept in the store for check-ledger. Returns the differences. Call after the server has stopped,
+  // before it is destroyed.
+  std::vector<store::StakeDisagreement> Shutdown();
 
   std::vector<std::shared_ptr<TableRoom>> Tables() const;
   std::shared_ptr<TableRoom> FindByCode(const std::string& code) const;
@@ -49,6 +53,7 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
   void JoinByBoot(const net::ExtensionRequest& request);
   void JoinByReferral(const net::ExtensionRequest& request);
   const lobby::BootTable* FindBoot(const protocol::ParamObject& params, bool& present) const;
+  std::string LedgerKeyPrefix() const;
   std::shared_ptr<TableRoom> OpenTable(const lobby::BootTable& boot, std::string code, bool isPrivate);
   std::string NewCode();
   // Admits the user at the table; a public table that filled meanwhile is retried at a new one.

@@ -165,6 +165,13 @@ void TableRoom::Shutdown() {
   if (botTimer_) botTimer_->cancel();
 }
 
+std::vector<store::StakeDisagreement> TableRoom::AuditStakes() const {
+  std::vector<store::StakeDisagreement> out;
+  for (const auto& d : ledger_.Audit(table_.Holdings()))
+    out.push_back({d.account, ledger_.TableKey(), d.tableView, d.stake});
+  return out;
+}
+
 int TableRoom::SeatsForPeople() const {
   // Bots give their seats up to people.
   return Table::kSeats - people_.load() - reserved_.load();

@@ -16,6 +16,7 @@
 #include "server/lobby/TableLedger.h"
 #include "server/net/RequestHandler.h"
 #include "server/net/fwd.h"
+#include "server/store/StoreRecords.h"
 #include "server/table/RandomSource.h"
 #include "server/table/Table.h"
 
@@ -58,6 +59,10 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
   bool IsPrivate() const { return private_; }
   bool IsClosed() const { return closed_.load(); }
   const std::shared_ptr<net::Room>& GetRoom() const { return room_; }
+  // The table's view of every seat against the store's stakes at this table; where they differ. On the
+  // room's strand, or once no strand runs any more.
+  std::vector<store::StakeDisagreement> AuditStakes() const;
+  const std::string& LedgerKey() const { return ledger_.TableKey(); }
   // Seats a join could take now, counting joins on their way; approximate (read off the strand).
   int PeopleSeated() const { return people_.load(); }
   int SeatsForPeople() const;

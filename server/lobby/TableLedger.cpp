@@ -29,15 +29,20 @@ std::optional<std::int64_t> TableLedger::SitDown(UserId tableUser, const std::st
     reason = outcome.message;
     return std::nullopt;
   }
-  return store_.StakeOf(account->id, tableKey_);
+  return store_.StakeOf(account->id, tableKey_) - InPot(account->id);
 }
 
 void TableLedger::Unseat(UserId tableUser) {
   const auto account = AccountOf(tableUser);
   if (!account) return;
-  const auto stake = store_.StakeOf(*account, tableKey_);
-  if (stake > 0 && !store_.CashOut(*account, tableKey_, stake).ok)
+  const auto free = store_.StakeOf(*account, tableKey_) - InPot(*account);
+  if (free > 0 && !store_.CashOut(*account, tableKey_, free).ok)
     spdlog::error("table {}: the stake of account {} could not be returned", tableKey_, *account);
+}
+
+std::int64_t TableLedger::InPot(store::AccountId account) const {
+  const auto found = inPot_.find(account);
+  return found == inPot_.end() ? 0 : found->second;
 }
 
 bool TableLedger::Book(const HandSettlement& hand, const std::function<std::int64_t(UserId)>& contestOf) {
@@ -49,6 +54,8 @@ bool TableLedger::Book(const HandSettlement& hand, const std::function<std::int6
     result.lines.push_back(
         {account.value_or(0), line.paid, line.won, account && contestOf ? contestOf(line.user) : 0});
   }
+  // A table has one hand under way at a time: whatever leavers left in a pot was this hand's.
+  inPot_.clear();
   const auto outcome = store_.SettleHand(result);
   if (!outcome.ok) spdlog::error("table {}: hand {} not booked: {}", tableKey_, hand.handId, outcome.message);
   return outcome.ok;
@@ -57,12 +64,33 @@ bool TableLedger::Book(const HandSettlement& hand, const std::function<std::int6
 bool TableLedger::Book(const SeatReleased& released) {
   const auto account = AccountOf(released.user);
   if (!account) return true;  // a bot's chips were never the store's
+  if (released.inPot > 0) inPot_[*account] = released.inPot;
   const auto outcome = store_.CashOut(*account, tableKey_, released.chips);
   if (!outcome.ok) {
     spdlog::error("table {}: {} chips of account {} not taken off the table: {}", tableKey_, released.chips,
                   *account, outcome.message);
   }
   return outcome.ok;
+}
+
+std::vector<TableLedger::Disagreement> TableLedger::Audit(const std::vector<SeatHolding>& seats) const {
+  std::map<store::AccountId, std::int64_t> view;
+  for (const auto& seat : seats) {
+    if (const auto account = AccountOf(seat.user)) view[*account] += seat.chips + seat.inPot;
+  }
+  std::map<store::AccountId, std::int64_t> stakes;
+  for (const auto& stake : store_.StakesAt(tableKey_))
+    stakes[stake.account] = stake.amount;
+  std::vector<Disagreement> out;
+  for (const auto& [account, amount] : view) {
+    const auto held = stakes.find(account);
+    const std::int64_t stake = held == stakes.end() ? 0 : held->second;
+    if (stake != amount) out.push_back({account, amount, stake});
+  }
+  for (const auto& [account, stake] : stakes) {
+    if (!view.count(account) && stake != 0) out.push_back({account, 0, stake});
+  }
+  return out;
 }
 
 std::optional<store::AccountId> TableLedger::AccountOf(UserId tableUser) const {

@@ -106,7 +106,18 @@ CREATE TABLE video_counts(
   PRIMARY KEY(account_id, local_day));
 )sql";
 
-constexpr std::array kSteps = {kVersion1};
+// What the tables showed for each seat against the stakes the store held, where they differed, when the
+// server last shut down cleanly; check-ledger reports it.
+constexpr const char* kVersion2 = R"sql(
+CREATE TABLE stake_audit(
+  account_id INTEGER NOT NULL,
+  table_key TEXT NOT NULL,
+  table_view INTEGER NOT NULL,
+  stake INTEGER NOT NULL,
+  checked_at INTEGER NOT NULL);
+)sql";
+
+constexpr std::array kSteps = {kVersion1, kVersion2};
 
 }  // namespace
 

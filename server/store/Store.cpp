@@ -366,6 +366,42 @@ std::int64_t Store::StakeOf(AccountId id, const std::string& tableKey) {
   return query.Bind(id).Bind(tableKey).Step() ? query.Int(0) : 0;
 }
 
+std::vector<Stake> Store::Stakes() {
+  std::lock_guard lock(mutex_);
+  std::vector<Stake> out;
+  SqliteStatement query(db_,
+                        "SELECT account_id, table_key, amount FROM stakes ORDER BY table_key, account_id");
+  while (query.Step())
+    out.push_back({query.Int(0), query.Text(1), query.Int(2)});
+  return out;
+}
+
+std::vector<Stake> Store::StakesAt(const std::string& tableKey) {
+  std::lock_guard lock(mutex_);
+  std::vector<Stake> out;
+  SqliteStatement query(db_,
+                        "SELECT account_id, amount FROM stakes WHERE table_key = ?1 ORDER BY account_id");
+  query.Bind(tableKey);
+  while (query.Step())
+    out.push_back({query.Int(0), tableKey, query.Int(1)});
+  return out;
+}
+
+bool Store::RecordStakeAudit(const std::vector<StakeDisagreement>& found) {
+  std::lock_guard lock(mutex_);
+  Transaction txn(db_);
+  if (!txn.Ok() || !db_.Execute("DELETE FROM stake_audit")) return false;
+  const std::int64_t now = Now();
+  for (const auto& d : found) {
+    SqliteStatement insert(db_,
+                           "INSERT INTO stake_audit(account_id, table_key, table_view, stake, checked_at) "
+                           "VALUES(?1, ?2, ?3, ?4, ?5)");
+    if (!insert.Bind(d.account).Bind(d.tableKey).Bind(d.tableView).Bind(d.stake).Bind(now).Run())
+      return false;
+  }
+  return txn.Commit();
+}
+
 Outcome Store::SettleHand(const HandResult& hand) {
   if (hand.tableKey.empty() || hand.rake < 0 || hand.rake > kMaxChips)
     return Outcome::Refused("A hand needs a table and a rake of zero or more.");
@@ -876,6 +912,16 @@ bool Store::CheckLedger(std::ostream& out) {
   if (issued != circulation)
     problem("the sources issued " + std::to_string(issued) + " chips but " + std::to_string(circulation) +
             " are held");
+  {
+    SqliteStatement query(
+        db_,
+        "SELECT account_id, table_key, table_view, stake FROM stake_audit ORDER BY table_key, account_id");
+    while (query.Step()) {
+      problem("at the last shutdown table " + query.Text(1) + " showed " + std::to_string(query.Int(2)) +
+              " chips of account " + std::to_string(query.Int(0)) + " but the store held " +
+              std::to_string(query.Int(3)));
+    }
+  }
   db_.Execute("COMMIT");
   if (problems == 0) {
     out << "ledger OK\n";

@@ -55,6 +55,12 @@ class Store {
   // Chips leaving the table with the player; the rest of the stake waits for the hand in play to settle.
   Outcome CashOut(AccountId id, const std::string& tableKey, std::int64_t amount);
   std::int64_t StakeOf(AccountId id, const std::string& tableKey);
+  // Every stake, or those at one table.
+  std::vector<Stake> Stakes();
+  std::vector<Stake> StakesAt(const std::string& tableKey);
+  // Keeps what the audit of the tables against the stakes found at shutdown (nothing: all agreed),
+  // replacing the last audit's findings; CheckLedger reports them.
+  bool RecordStakeAudit(const std::vector<StakeDisagreement>& found);
   // Applies one hand atomically and at most once per (table, hand id).
   Outcome SettleHand(const HandResult& hand);
   // After a restart no table exists any more: every stake goes back to its balance. Returns how many.

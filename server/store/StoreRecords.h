@@ -75,6 +75,21 @@ struct HandResult {
   std::int64_t rake = 0;  // chips the house keeps from the pot; the lines' net must be -rake
 };
 
+// Chips an account holds at one table.
+struct Stake {
+  AccountId account = 0;
+  std::string tableKey;
+  std::int64_t amount = 0;
+};
+
+// A seat whose table showed other chips (with what an unsettled hand held) than the store's stake.
+struct StakeDisagreement {
+  AccountId account = 0;
+  std::string tableKey;
+  std::int64_t tableView = 0;
+  std::int64_t stake = 0;
+};
+
 struct PendingTransfer {
   TransferId id = 0;
   std::string sender;  // account names

@@ -218,6 +218,16 @@ std::int64_t Table::ChipsOnTable() const {
   return total;
 }
 
+std::vector<SeatHolding> Table::Holdings() const {
+  std::vector<SeatHolding> out;
+  for (const auto& seat : seats_) {
+    if (!seat.occupied) continue;
+    const bool unsettled = HandUnderway(state_) && seat.inHand;
+    out.push_back({seat.player.user, seat.player.chips, unsettled ? seat.paid : 0});
+  }
+  return out;
+}
+
 Table::VariableMap Table::RoomVariables() const {
   VariableMap out;
   for (int i = 0; i < TableSchema::kRoomVariables; ++i) {
@@ -426,10 +436,11 @@ void Table::Leave(UserId user) {
     PackSeat(*seat, "Packed");
   }
 
-  events_.emplace_back(SeatReleased{user, seat->player.chips});
+  const bool unsettled = seat->inHand && HandUnderway(state_);
+  events_.emplace_back(SeatReleased{user, seat->player.chips, unsettled ? seat->paid : 0});
   seat->player.chips = 0;
   userVariables_[static_cast<std::size_t>(slot)] = {};
-  if (seat->inHand && HandUnderway(state_)) {
+  if (unsettled) {
     seat->present = false;  // what he paid stays in this hand's settlement; the seat frees at its end
   } else {
     *seat = Seat{};
@@ -537,7 +548,7 @@ CommandResult Table::SeeCards(UserId user) {
   if (seat->seen) return Refuse(user, kAlreadySeen);
   seat->seen = true;
   // His cards reach him before everyone learns that he has seen them, so his client can show them.
-  PublishUser(*seat, {Text("cards", CardText::Format(seat->cards))}, Audience::To(user));
+  RevealCardsTo(*seat, user);
   PublishUser(*seat, {Flag("isCardSeen", true)});
   RefreshSideShowAvailable();
   return CommandResult::Ok();
@@ -583,8 +594,8 @@ CommandResult Table::SideShowResponse(UserId user, bool accept) {
   Seat& to = *seat;
   seat->missedTurns = 0;
   // Each of the two sees the other's hand, nobody else does.
-  PublishUser(to, {Text("cards", CardText::Format(to.cards))}, Audience::To(from.player.user));
-  PublishUser(from, {Text("cards", CardText::Format(from.cards))}, Audience::To(to.player.user));
+  RevealCardsTo(to, from.player.user);
+  RevealCardsTo(from, to.player.user);
   PublishUser(to, {Flag("sideShowTurn", false), Text("lastAction", "Accepted")});
   Notify({Flag("side_show_accept", true), Text("from_id", std::to_string(from.player.user)),
           Text("to_id", std::to_string(to.player.user))});
@@ -701,6 +712,12 @@ void Table::StartHand() {
                Flag("isShowAvailable", false)});
   for (auto& seat : seats_) {
     if (!seat.occupied) continue;
+    // The room holds "" for cards only shown privately, so its reset would be dropped as a repeat: it
+    // goes to those who were shown them on its own.
+    if (!seat.cardsShownTo.empty()) {
+      PublishUser(seat, {Text("cards", "")}, Audience{false, std::move(seat.cardsShownTo)});
+      seat.cardsShownTo.clear();
+    }
     PublishUser(seat, {
                           Flag("isActive", seat.inHand),
                           Flag("isPacked", false),
@@ -837,6 +854,12 @@ void Table::AfterPack(int slot, bool wasTurn) {
   }
 }
 
+void Table::RevealCardsTo(Seat& seat, UserId viewer) {
+  PublishUser(seat, {Text("cards", CardText::Format(seat.cards))}, Audience::To(viewer));
+  if (std::find(seat.cardsShownTo.begin(), seat.cardsShownTo.end(), viewer) == seat.cardsShownTo.end())
+    seat.cardsShownTo.push_back(viewer);
+}
+
 void Table::TimeOut() {
   if (sideShowTo_ >= 0) {
     EndSideShow("Rejected");  // silence is a refusal
@@ -888,10 +911,6 @@ void Table::Showdown(int askerSlot) {
     slot = NextInHand(slot);
     contenders.push_back(slot);
   }
-  for (int c : contenders) {
-    const Seat& seat = seats_[static_cast<std::size_t>(c)];
-    PublishUser(seat, {Text("cards", CardText::Format(seat.cards))});
-  }
   std::vector<std::pair<int, HandValue>> values;
   for (int c : contenders) {
     values.emplace_back(
@@ -907,20 +926,47 @@ void Table::Showdown(int askerSlot) {
   if (winners.size() > 1) {
     winners.erase(std::remove(winners.begin(), winners.end(), askerSlot), winners.end());
   }
-  Finish(std::move(winners), false);
+  Finish(std::move(winners), contenders);
 }
 
 void Table::WinByDefault() {
-  const int winner = NextInHand(dealerSlot_);
-  const Seat& seat = seats_[static_cast<std::size_t>(winner)];
-  // Nothing was shown: only the winner learns his own cards.
-  if (!seat.cards.empty()) {
-    PublishUser(seat, {Text("cards", CardText::Format(seat.cards))}, Audience::To(seat.player.user));
-  }
-  Finish({winner}, true);
+  Finish({NextInHand(dealerSlot_)}, {});
 }
 
-void Table::Finish(std::vector<int> winners, bool gameOver) {
+void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
+  state_ = GameState::Result;
+  // The settlement goes out before anything that tells the result, so that the hand is booked before
+  // any player can see who won it.
+  HandSettlement settlement;
+  settlement.handId = handId_;
+  // Equal best hands share the pot; the odd chips go to the first of them after the dealer.
+  const auto n = static_cast<std::int64_t>(winners.size());
+  const std::int64_t share = pot_ / n;
+  std::int64_t odd = pot_ % n;
+  std::vector<std::int64_t> won(kSeats, 0);
+  for (int w : winners) {
+    won[static_cast<std::size_t>(w)] = share + (odd > 0 ? 1 : 0);
+    if (odd > 0) --odd;
+  }
+  for (std::size_t s = 0; s < seats_.size(); ++s) {
+    Seat& seat = seats_[s];
+    if (!seat.occupied || !seat.inHand) continue;
+    settlement.lines.push_back({seat.player.user, seat.paid, won[s]});
+    if (!seat.present) seat = Seat{};  // left during the hand: the seat is free now
+  }
+  events_.emplace_back(std::move(settlement));
+  pot_ = 0;
+  showAvailable_ = false;
+
+  if (shown.empty()) {
+    // Nothing was shown: only the winner learns his own cards.
+    Seat& seat = seats_[static_cast<std::size_t>(winners.front())];
+    if (!seat.cards.empty()) RevealCardsTo(seat, seat.player.user);
+  }
+  for (int c : shown) {
+    const Seat& seat = seats_[static_cast<std::size_t>(c)];
+    PublishUser(seat, {Text("cards", CardText::Format(seat.cards))});
+  }
   if (turnSlot_ >= 0) {
     Seat& seat = seats_[static_cast<std::size_t>(turnSlot_)];
     seat.sideShowAvailable = false;
@@ -934,21 +980,6 @@ void Table::Finish(std::vector<int> winners, bool gameOver) {
   }
   sideShowFrom_ = sideShowTo_ = -1;
   sideShowSettling_ = false;
-
-  state_ = GameState::Result;
-  HandSettlement settlement;
-  settlement.handId = handId_;
-  // Equal best hands share the pot; the odd chips go to the first of them after the dealer.
-  const auto n = static_cast<std::int64_t>(winners.size());
-  const std::int64_t share = pot_ / n;
-  std::int64_t odd = pot_ % n;
-  std::vector<std::int64_t> won(kSeats, 0);
-  for (int w : winners) {
-    won[static_cast<std::size_t>(w)] = share + (odd > 0 ? 1 : 0);
-    if (odd > 0) --odd;
-  }
-  pot_ = 0;
-  showAvailable_ = false;
   for (int w : winners) {
     Seat& seat = seats_[static_cast<std::size_t>(w)];
     seat.player.chips += won[static_cast<std::size_t>(w)];
@@ -957,15 +988,7 @@ void Table::Finish(std::vector<int> winners, bool gameOver) {
   }
   PublishRoom({Chips("amount", 0), Flag("isShowAvailable", false),
                Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
-  NotifyState(state_, {Flag("game_over", gameOver)});
-
-  for (std::size_t s = 0; s < seats_.size(); ++s) {
-    Seat& seat = seats_[s];
-    if (!seat.occupied || !seat.inHand) continue;
-    settlement.lines.push_back({seat.player.user, seat.paid, won[s]});
-    if (!seat.present) seat = Seat{};  // left during the hand: the seat is free now
-  }
-  events_.emplace_back(std::move(settlement));
+  NotifyState(state_, {Flag("game_over", shown.empty())});
   phaseTicks_ = settings_.resultSeconds;
 }
 

@@ -14,6 +14,7 @@
 #include "server/table/Deck.h"
 #include "server/table/GameState.h"
 #include "server/table/RandomSource.h"
+#include "server/table/SeatHolding.h"
 #include "server/table/SeatView.h"
 #include "server/table/TableEvent.h"
 #include "server/table/TableSchema.h"
@@ -94,6 +95,8 @@ class Table {
   std::int64_t Pot() const { return pot_; }
   // Chips of every seated player plus the pot: constant except for joins and leaves.
   std::int64_t ChipsOnTable() const;
+  // Every taken seat, those of players who left during the hand under way included.
+  std::vector<SeatHolding> Holdings() const;
   std::int64_t HandId() const { return handId_; }
 
  private:
@@ -112,6 +115,9 @@ class Table {
     int blindBets = 0;
     std::int64_t paid = 0;
     bool sideShowAvailable = false;  // as last published
+    // Who was told this hand's cards in a private update: the next hand's reset must reach them, since
+    // the room keeps only what everyone was told.
+    std::vector<UserId> cardsShownTo;
   };
 
   Seat* Find(UserId user);
@@ -152,12 +158,15 @@ class Table {
   void PayIn(Seat& seat, std::int64_t amount, const char* action, bool countsAsBet);
   void PackSeat(Seat& seat, const char* action);
   void AfterPack(int slot, bool wasTurn);
+  void RevealCardsTo(Seat& seat, UserId viewer);
   void TimeOut();
   void EndSideShow(const char* answer);
   void SettleSideShow();
   void Showdown(int askerSlot);
   void WinByDefault();
-  void Finish(std::vector<int> winners, bool gameOver);
+  // Settles the hand, then publishes its result: the hands of `shown` to everyone (none: the winner
+  // alone learns his own), the winners and their chips.
+  void Finish(std::vector<int> winners, const std::vector<int>& shown);
   void AfterResult();
 
   TableSettings settings_;

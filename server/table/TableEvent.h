@@ -54,10 +54,12 @@ struct HandSettlement {
   std::vector<Line> lines;
 };
 
-// A player left the table; these chips leave it with him.
+// A player left the table; these chips leave it with him. What he paid into the hand under way (inPot)
+// stays in its pot and is settled with that hand, which still names him.
 struct SeatReleased {
   UserId user = 0;
   std::int64_t chips = 0;
+  std::int64_t inPot = 0;
 };
 
 using TableEvent =

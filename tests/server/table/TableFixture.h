@@ -98,6 +98,37 @@ inline std::optional<TableValue> LastPublic(const std::vector<TableEvent>& event
   return out;
 }
 
+// The settlements among these events.
+inline std::vector<const HandSettlement*> Settlements(const std::vector<TableEvent>& events) {
+  std::vector<const HandSettlement*> out;
+  for (const auto& e : events) {
+    if (const auto* s = std::get_if<HandSettlement>(&e)) out.push_back(s);
+  }
+  return out;
+}
+
+// Where these events first tell anyone how a hand ended (a hand's cards, a winner, what he won, the
+// "Result" state); events.size() when they never do.
+inline std::size_t FirstResultEvent(const std::vector<TableEvent>& events) {
+  const auto tells = [](const std::vector<TableVariable>& vars) {
+    for (const auto& v : vars) {
+      if (v.name == "winner" && v.value == TableValue{true}) return true;
+      if (v.name == "lastWinningAmount" && v.value != TableValue{0.0}) return true;
+      if (v.name == "cards" && v.value != TableValue{std::string()}) return true;
+      if ((v.name == "gameState" || v.name == "game-state") && v.value == TableValue{std::string("Result")})
+        return true;
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const auto& e = events[i];
+    if (const auto* u = std::get_if<UserVariablesChange>(&e); u && tells(u->variables)) return i;
+    if (const auto* r = std::get_if<RoomVariablesChange>(&e); r && tells(r->variables)) return i;
+    if (const auto* n = std::get_if<TableResponse>(&e); n && tells(n->params)) return i;
+  }
+  return events.size();
+}
+
 // A table of `n` players with ids 1..n in slots 0..n-1, run up to the first turn of the first hand.
 // Player 1 deals, so player 2 acts first.
 struct TableHarness {

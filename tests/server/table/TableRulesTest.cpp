@@ -340,6 +340,58 @@ TEST(TableRulesTest, ReachingThePotLimitShowsEveryHand) {
   EXPECT_EQ(h.table.Pot(), 0);
 }
 
+TEST(TableRulesTest, EveryWayOfEndingAHandSettlesItBeforeTellingTheResult) {
+  const auto nothing = [](Table&) {};
+  struct Case {
+    const char* name;
+    std::function<void(Table&)> before;
+    std::function<void(Table&)> end;  // its events are checked
+  };
+  const std::vector<Case> cases = {
+      {"all others pack", [](Table& t) { t.Pack(2); }, [](Table& t) { t.Pack(3); }},
+      {"all others leave", [](Table& t) { t.Leave(2); }, [](Table& t) { t.Leave(3); }},
+      {"turns run out", nothing,
+       [](Table& t) {
+         for (int i = 0; i < 100 && t.State() == GameState::Running; ++i)
+           t.Tick();
+       }},
+      {"show", [](Table& t) { t.Pack(2); },
+       [](Table& t) {
+         t.PlaceBet(3, {100, false, true, false});
+       }},
+      {"table show", [](Table& t) { t.SeeCards(2); },
+       [](Table& t) {
+         t.PlaceBet(2, {0, false, false, true});
+       }},
+      {"pot limit",
+       [](Table& t) {
+         t.PlaceBet(2, {200, true, false, false});
+       },
+       [](Table& t) {
+         t.PlaceBet(3, {200, true, false, false});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableSettings settings = TableHarness::Quick();
+    settings.potLimit = 600;
+    TableHarness h(settings);
+    h.Deal(kThreeHands, 3);
+    c.before(h.table);
+    h.table.TakeEvents();
+    c.end(h.table);
+    ASSERT_EQ(h.table.State(), GameState::Result);
+    const auto events = h.table.TakeEvents();
+    ASSERT_EQ(testing::Settlements(events).size(), 1u);
+    const auto settled = static_cast<std::size_t>(
+        std::find_if(events.begin(), events.end(),
+                     [](const TableEvent& e) { return std::holds_alternative<HandSettlement>(e); }) -
+        events.begin());
+    EXPECT_LT(testing::FirstResultEvent(events), events.size());
+    EXPECT_LT(settled, testing::FirstResultEvent(events));
+  }
+}
+
 TEST(TableRulesTest, ATurnLetRunOutPacksAndTwoInARowSitThePlayerOut) {
   TableHarness h;
   h.Deal(kThreeHands, 3);
@@ -407,6 +459,7 @@ TEST(TableRulesTest, LeavingDuringAHandPacksAndTakesTheChipsAlong) {
   }
   ASSERT_NE(released, nullptr);
   EXPECT_EQ(released->chips, 9900);
+  EXPECT_EQ(released->inPot, 100);  // his boot stays in the pot
   EXPECT_EQ(h.table.ChipsOnTable(), chips - 9900);
   EXPECT_EQ(h.table.ToAct(), 3);
   EXPECT_FALSE(h.table.UserVariables(2));
@@ -416,7 +469,8 @@ TEST(TableRulesTest, LeavingDuringAHandPacksAndTakesTheChipsAlong) {
 
   ASSERT_TRUE(h.table.Pack(3).ok);
   events = h.table.TakeEvents();
-  const auto& settlement = std::get<HandSettlement>(events.back());
+  ASSERT_EQ(testing::Settlements(events).size(), 1u);
+  const auto& settlement = *testing::Settlements(events).front();
   ASSERT_EQ(settlement.lines.size(), 3u);
   std::int64_t sum = 0;
   for (const auto& line : settlement.lines)

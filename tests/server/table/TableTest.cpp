@@ -205,7 +205,8 @@ TEST(TableTest, WinningWhenEveryoneElsePacksRevealsOnlyTheWinnersCardsToHim) {
   EXPECT_TRUE(std::get<bool>(*LastPublic(events, 1, "winner")));
   EXPECT_EQ(std::get<double>(*LastPublic(events, 1, "lastWinningAmount")), 300.0);
   EXPECT_EQ(*h.table.ChipsOf(1), 10200);
-  const auto& settlement = std::get<HandSettlement>(events.back());
+  ASSERT_EQ(testing::Settlements(events).size(), 1u);
+  const auto& settlement = *testing::Settlements(events).front();
   std::int64_t sum = 0;
   for (const auto& line : settlement.lines)
     sum += line.won - line.paid;
