@@ -79,7 +79,11 @@ class GameFixture : public ::testing::Test {
   void StopServer() {
     clients_.clear();
     server_->Stop();
-    tables_->Shutdown();
+    // Every seat of every table agrees with the store's stakes.
+    for (const auto& d : tables_->Shutdown()) {
+      ADD_FAILURE() << "table " << d.tableKey << " shows " << d.tableView << " chips of account " << d.account
+                    << ", the store holds " << d.stake;
+    }
     tables_.reset();
     server_.reset();
     module_.lobby.reset();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/netlib/RoomVariable.h"
+#include "server/store/SqliteDatabase.h"
 #include "tests/server/game/GameFixture.h"
 
 namespace server::game::test {
@@ -23,6 +24,49 @@ class TableRoomTest : public GameFixture {
     if (UserBool(asha, Me(asha), "turn")) return {&asha, &bina};
     return {&bina, &asha};
   }
+  // Seats the players at one table of boot 100 and waits until its hand runs.
+  void SeatAndRun(const std::vector<RecordingClient*>& players) {
+    for (auto* c : players)
+      ASSERT_TRUE(JoinByBoot(*c, 100));
+    ASSERT_TRUE(Pump([&] { return RoomString(*players.front(), "gameState") == "Running"; }));
+  }
+  // Whoever of them is on turn packs, until the hand is over.
+  void PackUntilResult(const std::vector<RecordingClient*>& players) {
+    RecordingClient& watcher = *players.front();
+    const std::size_t results = ResultCount(watcher);
+    while (ResultCount(watcher) == results) {
+      RecordingClient* onTurn = nullptr;
+      ASSERT_TRUE(Pump([&] {
+        for (auto* c : players) {
+          if (UserBool(watcher, Me(*c), "turn")) onTurn = c;
+        }
+        return onTurn != nullptr || ResultCount(watcher) > results;
+      }));
+      if (!onTurn) break;
+      Command(*onTurn, "pack");
+      ASSERT_TRUE(Pump([&] { return !UserBool(watcher, Me(*onTurn), "turn"); }));
+    }
+  }
+  static std::size_t StateCount(const RecordingClient& c, const char* state) {
+    const auto states = States(c);
+    return static_cast<std::size_t>(std::count(states.begin(), states.end(), state));
+  }
+  static std::size_t ResultCount(const RecordingClient& c) { return StateCount(c, "Result"); }
+  static double Chips(RecordingClient& c, std::int32_t user) {
+    auto v = UserVar(c, user, "chips");
+    return v && v->Type() == protocol::ValueType::kDouble ? v->GetDoubleValue() : -1;
+  }
+  // Leaves his table and waits until the others see him go.
+  void LeaveTable(RecordingClient& c, RecordingClient& other) {
+    const auto id = Me(c);
+    ASSERT_TRUE(c->LeaveRoom(TableOf(c)));
+    ASSERT_TRUE(Pump([&] { return !TableOf(other)->GetUserById(id); }));
+  }
+  void Spend(const std::string& name, std::int64_t keep) {
+    const auto account = module_.store->EnsureAccount(name).value();
+    if (account.balance > keep) ASSERT_TRUE(module_.store->Tip(account.id, account.balance - keep).ok);
+  }
+
   static double RoomDouble(RecordingClient& c, const char* name) {
     auto v = c->LastJoinedRoom()->GetVariable(name);
     return v && v->Type() == protocol::ValueType::kDouble ? v->GetDoubleValue() : -1;
@@ -129,10 +173,11 @@ TEST_F(TableRoomTest, AnotherPlayersCardsAreNeverSeenBeforeTheResult) {
   // The seen player packs: the hand ends without a show, so his cards stay his.
   Command(*first, "pack");
   ASSERT_TRUE(Pump([&] { return Saw(*second, "Result"); }));
+  // The winner by default learns his own cards with the result (until the next hand clears them); the
+  // one who packed never does.
+  EXPECT_FALSE(UserString(*second, Me(*second), "cards").empty());
   Settle(Raw(All()));
   EXPECT_TRUE(UserString(*second, Me(*first), "cards").empty());
-  // The winner by default learns his own cards; the one who packed never does.
-  EXPECT_FALSE(UserString(*second, Me(*second), "cards").empty());
   EXPECT_TRUE(UserString(*first, Me(*second), "cards").empty());
 }
 
@@ -291,6 +336,136 @@ TEST_F(TableRoomTest, LeavingMidHandPacksAndTakesTheChipsAlong) {
   ASSERT_TRUE(Pump([&] { return !server_->GetZone().FindRoom(roomName) && Account(stayer).atTables == 0; }));
   EXPECT_EQ(Account(stayer).balance, kGrant + 100);
   EXPECT_TRUE(LedgerOk());
+}
+
+TEST_F(TableRoomTest, ARejoinBeforeTheHandHeLeftIsSettledPlaysWithoutWhatHeLeftInThePot) {
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  RecordingClient& chen = Login("chen");
+  SeatAndRun({&asha, &bina, &chen});
+  LeaveTable(asha, bina);
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  ASSERT_EQ(TableOf(asha)->Name(), TableOf(bina)->Name());
+  // His boot is still in the pot: the table shows what he holds outside it.
+  ASSERT_TRUE(Pump([&] { return Chips(bina, Me(asha)) >= 0; }));
+  EXPECT_EQ(Chips(bina, Me(asha)), static_cast<double>(kGrant - 100));
+  EXPECT_EQ(Chips(asha, Me(asha)), static_cast<double>(kGrant - 100));
+  PackUntilResult({&bina, &chen});
+  ASSERT_TRUE(Pump([&] {
+    return Account("bina").atTables + Account("chen").atTables == 2 * kGrant + 100;  // asha's boot
+  }));
+  // Leaving again cashes out what he holds (less a boot, if the next hand took him in).
+  LeaveTable(asha, bina);
+  ASSERT_TRUE(Pump([&] { return Account("asha").balance >= kGrant - 200; }));
+  EXPECT_EQ(Account("asha").balance + Account("asha").atTables, kGrant - 100);
+  EXPECT_TRUE(LedgerOk());
+}
+
+TEST_F(TableRoomTest, ARefusedRejoinLeavesTheHandHeLeftToBeBooked) {
+  struct Case {
+    const char* name;
+    bool fillHisSeat;   // a newcomer takes the last free seat: the table is full for him
+    std::int64_t keep;  // his chips before he sits down the first time
+  };
+  // The boot table needs 1,000 chips: with 900 left outside the pot he is too poor to sit again.
+  const std::vector<Case> cases = {{"table full", true, kGrant}, {"too few chips", false, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tag = c.fillHisSeat ? "1" : "2";
+    RecordingClient& asha = Login("asha" + tag);
+    RecordingClient& bina = Login("bina" + tag);
+    RecordingClient& chen = Login("chen" + tag);
+    RecordingClient& dev = Login("dev" + tag);
+    Spend("asha" + tag, c.keep);
+    std::vector<RecordingClient*> stayers = {&bina, &chen};
+    if (c.fillHisSeat) stayers.push_back(&dev);
+    std::vector<RecordingClient*> players = {&asha};
+    players.insert(players.end(), stayers.begin(), stayers.end());
+    SeatAndRun(players);
+    const std::string table = TableOf(bina)->Name();
+    LeaveTable(asha, bina);
+    if (c.fillHisSeat) {
+      RecordingClient& eve = Login("eve");
+      ASSERT_TRUE(JoinByBoot(eve, 100));
+      ASSERT_EQ(TableOf(eve)->Name(), table);
+      // The full table turns him away; a boot join seats him at another.
+      ASSERT_TRUE(JoinByBoot(asha, 100));
+      EXPECT_NE(TableOf(asha)->Name(), table);
+      EXPECT_EQ(Chips(asha, Me(asha)), static_cast<double>(c.keep - 100));
+    } else {
+      EXPECT_FALSE(JoinByBoot(asha, 100));
+      EXPECT_EQ(Account("asha" + tag).balance, c.keep - 100);
+    }
+    PackUntilResult(stayers);
+    // The hand is booked: the winner holds the boots of all who played it.
+    const auto players_ = static_cast<std::int64_t>(players.size());
+    ASSERT_TRUE(Pump([&] {
+      for (auto* s : stayers) {
+        if (Account(names_[s]).atTables == kGrant + 100 * (players_ - 1)) return true;
+      }
+      return false;
+    }));
+    const auto a = Account("asha" + tag);
+    EXPECT_EQ(a.balance + a.atTables, c.keep - 100);
+    EXPECT_TRUE(LedgerOk());
+    clients_.clear();
+  }
+}
+
+TEST_F(TableRoomTest, EveryResultAClientSeesIsAlreadyBooked) {
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  SeatAndRun({&asha, &bina});
+  const auto booked = [&] {
+    return Account("asha").atTables + Account("bina").atTables == 2 * kGrant &&
+           Account("asha").atTables != kGrant;
+  };
+  // Another writer holds the store: no hand can be booked until it lets go, so no result may be told.
+  store::SqliteDatabase writer;
+  std::string error;
+  ASSERT_TRUE(writer.Open(folder_ / "teenpatti.sqlite3", false, error)) << error;
+  ASSERT_TRUE(writer.Execute("BEGIN IMMEDIATE")) << writer.LastError();
+  const std::size_t results = ResultCount(asha);
+  RecordingClient* onTurn = nullptr;
+  ASSERT_TRUE(Pump([&] {
+    for (RecordingClient* c : {&asha, &bina}) {
+      if (UserBool(asha, Me(*c), "turn")) onTurn = c;
+    }
+    return onTurn != nullptr;
+  }));
+  Command(*onTurn, "pack");
+  // Well within the store's busy wait: the server is still waiting to book the hand.
+  const bool toldWhileUnbooked =
+      Pump([&] { return ResultCount(asha) > results || ResultCount(bina) > results; },
+           std::chrono::milliseconds(500));
+  EXPECT_FALSE(toldWhileUnbooked) << "a result reached a client before its hand was booked";
+  ASSERT_TRUE(writer.Execute("ROLLBACK"));
+  ASSERT_TRUE(Pump([&] { return ResultCount(asha) > results && ResultCount(bina) > results; }));
+  EXPECT_TRUE(booked());
+  for (RecordingClient* c : {&asha, &bina})
+    EXPECT_EQ(static_cast<double>(Account(names_[c]).atTables), Chips(asha, Me(*c))) << names_[c];
+}
+
+TEST_F(TableRoomTest, EachNewHandClearsTheCardsItsPlayersWereShown) {
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  SeatAndRun({&asha, &bina});
+  for (RecordingClient* c : {&asha, &bina})
+    Command(*c, "see_cards");
+  ASSERT_TRUE(Pump([&] {
+    return !UserString(asha, Me(asha), "cards").empty() && !UserString(bina, Me(bina), "cards").empty();
+  }));
+  PackUntilResult({&asha, &bina});
+  // The second hand: nobody keeps the first hand's cards.
+  ASSERT_TRUE(Pump([&] { return StateCount(asha, "Start") >= 2 && StateCount(bina, "Start") >= 2; }));
+  ASSERT_TRUE(Pump([&] {
+    return UserString(asha, Me(asha), "cards").empty() && UserString(bina, Me(bina), "cards").empty();
+  }));
+  Settle(Raw(All()));
+  for (RecordingClient* c : {&asha, &bina}) {
+    for (RecordingClient* other : {&asha, &bina})
+      EXPECT_TRUE(UserString(*c, Me(*other), "cards").empty()) << names_[c] << " of " << names_[other];
+  }
 }
 
 }  // namespace
