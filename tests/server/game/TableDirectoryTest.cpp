@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "protocol/ErrorCode.h"
 #include "tests/server/game/GameFixture.h"
 
@@ -97,6 +99,45 @@ TEST_F(TableDirectoryTest, AFullTableRefusesAReferralJoinWithRoomFull) {
   // By boot amount he gets another table instead.
   ASSERT_TRUE(JoinByBoot(late, 100));
   EXPECT_NE(TableOf(late)->Name(), "Table FULLTABLE");
+}
+
+TEST_F(TableDirectoryTest, ShutdownFindsEverySeatTheStoreHoldsOtherwiseAndCheckLedgerReportsIt) {
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByBoot(asha, 100));
+  ASSERT_TRUE(JoinByBoot(bina, 100));
+  ASSERT_EQ(tables_->Tables().size(), 1u);
+  const std::string key = tables_->Tables().front()->LedgerKey();
+  // Behind the table's back the store gives Bina 10 of her stake back, and a stake appears for a table
+  // of this run that is not open: the ledger still sums, the tables disagree.
+  const auto binaId = Account("bina").id;
+  ASSERT_TRUE(module_.store->CashOut(binaId, key, 10).ok);
+  ASSERT_TRUE(module_.store->BuyIn(binaId, key.substr(0, key.rfind(':') + 1) + "99", 10).ok);
+  // Stopping the server stands everyone up: Asha's cash-out empties her stake, Bina's cannot.
+  server_->Stop();
+  const auto found = tables_->Shutdown();
+  clients_.clear();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].account, binaId);
+  EXPECT_EQ(found[0].tableView, 0);
+  EXPECT_EQ(found[0].stake, kGrant - 10);
+  EXPECT_EQ(found[1].tableView, 0);
+  EXPECT_EQ(found[1].stake, 10);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(store::LedgerCheck::Run(folder_ / "teenpatti.sqlite3", out, err), 1);
+  EXPECT_NE(out.str().find("at the last shutdown table " + key + " showed 0 chips of account " +
+                           std::to_string(binaId) + " but the store held 4990"),
+            std::string::npos)
+      << out.str();
+  // The next clean shutdown that finds nothing clears the report.
+  tables_.reset();
+  server_.reset();
+  module_.store->ReturnAllStakes();
+  StartServer();
+  StopServer();
+  EXPECT_TRUE(LedgerOk());
+  StartServer();
 }
 
 class TableBotsTest : public TableDirectoryTest {
