@@ -64,7 +64,9 @@ class TableRoomTest : public GameFixture {
   }
   void Spend(const std::string& name, std::int64_t keep) {
     const auto account = module_.store->EnsureAccount(name).value();
-    if (account.balance > keep) ASSERT_TRUE(module_.store->Tip(account.id, account.balance - keep).ok);
+    if (account.balance > keep) {
+      ASSERT_TRUE(module_.store->Tip(account.id, account.balance - keep).ok);
+    }
   }
 
   static double RoomDouble(RecordingClient& c, const char* name) {
