@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "server/table/Table.h"
 #include "tests/server/table/TableFixture.h"
@@ -249,6 +250,23 @@ TEST(TableRulesTest, AcceptedSideShowShowsTheTwoHandsToEachOtherAndTheLowerPacks
   EXPECT_FALSE(std::get<bool>(h.table.UserVariables(2)->at("isSideShowPlayer")));
   EXPECT_EQ(h.table.ToAct(), 1);
   EXPECT_TRUE(std::get<bool>(h.table.RoomVariables().at("isShowAvailable")));
+
+  // The next hand clears each hand for exactly those who were shown it privately: its owner and the
+  // other player of the side show. (The room only ever held "" for them.)
+  ASSERT_TRUE(h.table.Pack(1).ok);
+  h.table.TakeEvents();
+  h.RunToState(GameState::CollectBootAmount);
+  std::map<UserId, std::vector<UserId>> cleared;
+  for (const auto& e : h.table.TakeEvents()) {
+    const auto* u = std::get_if<UserVariablesChange>(&e);
+    if (!u || u->audience.everyone || !Value(u->variables, "cards")) continue;
+    EXPECT_EQ(std::get<std::string>(*Value(u->variables, "cards")), "");
+    auto users = u->audience.users;
+    std::sort(users.begin(), users.end());
+    cleared[u->user] = users;
+  }
+  const std::map<UserId, std::vector<UserId>> expected = {{2, {2, 3}}, {3, {2, 3}}};
+  EXPECT_EQ(cleared, expected);
 }
 
 TEST(TableRulesTest, TheAskerOfASideShowLosesATie) {
