@@ -6,6 +6,7 @@
 #include <asio/post.hpp>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 #include "protocol/ErrorCode.h"
 #include "protocol/Fields.h"
@@ -376,9 +377,22 @@ void TableRoom::OnClientVariables(const std::shared_ptr<net::User>& user, const 
 
 void TableRoom::Flush() {
   table_.TakeEvents(events_);
-  for (const auto& event : events_)
+  bool settled = false;
+  for (const auto& event : events_) {
     Apply(event);
+    settled = settled || std::holds_alternative<HandSettlement>(event);
+  }
   events_.clear();
+  // After each hand every seat must still be what the store holds; a difference is a fault to fix, so
+  // it is logged as loudly as the shutdown audit does.
+  if (settled) {
+    for (const auto& d : AuditStakes()) {
+      spdlog::error(
+          "table {}: STAKES DISAGREE after hand {}: the table shows {} chips of account {}, the "
+          "store holds {}",
+          roomName_, table_.HandId(), d.tableView, d.account, d.stake);
+    }
+  }
 }
 
 std::shared_ptr<net::User> TableRoom::Present(UserId id) const {

@@ -3,6 +3,7 @@
 #include "platform/netlib/RoomVariable.h"
 #include "server/store/SqliteDatabase.h"
 #include "tests/server/game/GameFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace server::game::test {
 namespace {
@@ -446,6 +447,21 @@ TEST_F(TableRoomTest, EveryResultAClientSeesIsAlreadyBooked) {
   EXPECT_TRUE(booked());
   for (RecordingClient* c : {&asha, &bina})
     EXPECT_EQ(static_cast<double>(Account(names_[c]).atTables), Chips(asha, Me(*c))) << names_[c];
+}
+
+TEST_F(TableRoomTest, ASeatTheStoreHoldsOtherwiseIsLoggedAfterTheHand) {
+  testsupport::LogCapture log;
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  SeatAndRun({&asha, &bina});
+  // Behind the table's back 10 of Bina's stake go back to her balance.
+  const auto key = tables_->Tables().front()->LedgerKey();
+  ASSERT_TRUE(module_.store->CashOut(Account("bina").id, key, 10).ok);
+  PackUntilResult({&asha, &bina});
+  ASSERT_TRUE(Pump([&] { return log.Contains("STAKES DISAGREE after hand 1"); }));
+  EXPECT_TRUE(log.Contains("chips of account " + std::to_string(Account("bina").id)));
+  // Put right before the server stops, so that its shutdown audit finds nothing.
+  ASSERT_TRUE(module_.store->BuyIn(Account("bina").id, key, 10).ok);
 }
 
 TEST_F(TableRoomTest, EachNewHandClearsTheCardsItsPlayersWereShown) {
