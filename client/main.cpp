@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
         auto local = std::make_shared<ConnectionConfigs>();
         local->port = bundled.port();
         ConnectionSettings::Set(local);
+        // Watched by the connection service, which starts it again once if it dies.
+        ConnectionSettings::SetLocalServer(&bundled);
         // The bundled server's identity service listens on a port of its own choosing.
         const std::string& url = bundled.identityUrl();
         if (identityAddress.empty() && url.rfind("http://", 0) == 0) {
@@ -139,8 +141,10 @@ int main(int argc, char** argv) {
           }
         }
       } else {
+        // The login screen shows the server's reason and connects nowhere else.
         std::cerr << "teenpatti: " << error << '\n';
         engine::Log::Error("{}", error);
+        ConnectionSettings::SetUnavailable(error);
       }
     }
   }
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
     bool showGallery = gallery || !eng.HasScene(kFirstScene);
     eng.LoadScene(showGallery ? engine::Gallery::kSceneName : kFirstScene);
     int code = eng.Run();
+    ConnectionSettings::SetLocalServer(nullptr);
     ServiceSetup::Uninstall();
     engine::Log::Info("teenpatti stopped with exit code {}", code);
     return code;

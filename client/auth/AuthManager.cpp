@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "client/auth/IdentitySettings.h"
+#include "client/auth/LoginInputController.h"
+#include "client/auth/SignInReason.h"
 #include "client/auth/SmsVerification.h"
 #include "client/auth/SocialAccountDialog.h"
 #include "client/core/MainThreadDispatcher.h"
@@ -11,6 +13,7 @@
 #include "client/net/LoginConnectionService.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/net/NetworkExtension.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
 #include "platform/analytics/Analytics.h"
@@ -52,6 +55,28 @@ void ShowSmsPanel() {
 }
 void HideSmsPanel() {
   if (SmsVerification::Instance != nullptr) SmsVerification::Instance->Hide();
+}
+
+std::string Text(std::string_view key, std::string_view defaultValue) {
+  return LanguageManager::GetString(key, defaultValue);
+}
+
+// An operation's name as the toasts show it; the log keeps the English name.
+std::string OperationName(const std::string& operation) {
+  if (operation == "Sign-in") return Text("op_sign_in", operation);
+  if (operation == "Link Account") return Text("op_link_account", operation);
+  if (operation == "Unlink") return Text("op_unlink", operation);
+  if (operation == "Merge") return Text("op_merge", operation);
+  return operation;
+}
+
+std::string OperationText(std::string_view key, std::string_view defaultValue, const std::string& operation) {
+  return LanguageManager::Format(key, defaultValue, {OperationName(operation)});
+}
+
+// A sign-in attempt is over without a signed-in user: the form can be used again.
+void EndSignInAttempt() {
+  if (LoginInputController::Instance != nullptr) LoginInputController::Instance->EnableLogin();
 }
 
 id::FramePost FramePost() {
@@ -202,8 +227,13 @@ void AuthManager::AuthStateChanged() {
   _user = current;
   if (!current) return;
   engine::Log::Info("Signed in {}", current->UserId());
-  ShowLoading("Connecting with server..");
-  current->TokenAsync(true).ContinueWithOnFrameThread(
+  ConnectWithFreshToken(current);
+  OnAuthStateChangedEvent.Invoke();
+}
+
+void AuthManager::ConnectWithFreshToken(const std::shared_ptr<id::User>& user) {
+  ShowLoading(Text("msg_connecting_server", "Connecting with server.."));
+  user->TokenAsync(true).ContinueWithOnFrameThread(
       [alive = std::weak_ptr<int>(_alive)](const id::Task<std::string>& task) {
         if (alive.expired()) return;
         HideLoading();
@@ -211,17 +241,29 @@ void AuthManager::AuthStateChanged() {
           const auto errors = task.FlattenedErrors();
           engine::Log::Warning("The ID token for the server login could not be had: {}",
                                errors.empty() ? std::string("cancelled") : errors.front().message);
+          const std::string reason = signin::Reason(errors);
+          ToastError(!reason.empty() ? reason : Text("msg_something_wrong", "Some thing went wrong.."));
+          EndSignInAttempt();
           return;
         }
         LoginConnectionService::singleton().Login(task.Result());
       });
-  OnAuthStateChangedEvent.Invoke();
+}
+
+bool AuthManager::Reconnect() {
+  std::shared_ptr<id::User> user = _auth != nullptr ? _auth->CurrentUser() : nullptr;
+  if (!user) return false;
+  _user = user;
+  ConnectWithFreshToken(user);
+  return true;
 }
 
 void AuthManager::LoginWithAnonymous() {
   _isLinkAccount = false;
   if (_auth == nullptr) {
     engine::Log::Error("Sign-in is not possible: the identity service is not initialised");
+    ToastError(Text("msg_no_identity_connection", "No connection to the sign-in service."));
+    EndSignInAttempt();
     return;
   }
   _auth->SignInAnonymouslyAsync().ContinueWithOnFrameThread(Guarded(&AuthManager::SignInFinished));
@@ -264,43 +306,76 @@ void AuthManager::OnFacebookResult(bool loggedIn) {
 
 void AuthManager::VerifyPhoneNumber(const std::string& phoneNumber, bool isLinkAccount) {
   _isLinkAccount = isLinkAccount;
+  _phoneNumber = phoneNumber;
+  _resendToken.reset();
   ShowSmsPanel();
+  StartPhoneVerification(std::nullopt);
+}
+
+void AuthManager::ResendPhoneCode() {
+  if (_phoneNumber.empty()) return;
+  ShowLoading(Text("msg_sending_sms", "Sending SMS..."));
+  StartPhoneVerification(_resendToken);
+}
+
+void AuthManager::CancelPhoneVerification() {
+  ++_phoneAttempt;
+  HideLoading();
+  HideSmsPanel();
+  engine::Log::Info("Phone Auth, cancelled");
+  EndSignInAttempt();
+}
+
+void AuthManager::StartPhoneVerification(std::optional<id::ForceResendingToken> resend) {
+  const int attempt = ++_phoneAttempt;
   if (_auth == nullptr) {
     HideLoading();
     HideSmsPanel();
-    ToastError("Phone Auth, verification failed: the identity service is not initialised");
+    ToastError(Text("msg_no_identity_connection", "No connection to the sign-in service."));
     engine::Log::Error("Phone Auth, verification failed: the identity service is not initialised");
+    EndSignInAttempt();
     return;
   }
   id::PhoneAuthOptions options;
-  options.phoneNumber = phoneNumber;
+  options.phoneNumber = _phoneNumber;
   options.timeoutMs = phoneAuthTimeoutMs;
+  options.forceResendingToken = std::move(resend);
   const std::weak_ptr<int> alive = _alive;
+  // The answers of a verification that was cancelled or replaced by a resend change nothing.
+  auto current = [this, alive, attempt] { return !alive.expired() && attempt == _phoneAttempt; };
   id::PhoneVerificationCallbacks callbacks;
-  callbacks.verificationCompleted = [this, alive](const id::Credential& credential) {
-    if (alive.expired()) return;
+  callbacks.verificationCompleted = [this, current](const id::Credential& credential) {
+    if (!current()) return;
     HideLoading();
     HideSmsPanel();
-    ToastSuccess("Phone Auth, auto-verification completed");
+    ToastSuccess(Text("msg_phone_auto_verified", "Phone Auth, auto-verification completed"));
     engine::Log::Info("Phone Auth, auto-verification completed");
     OnCredential(credential);
   };
-  callbacks.verificationFailed = [alive](const std::string& error) {
-    if (alive.expired()) return;
+  callbacks.verificationFailed = [current](const id::TaskError& error) {
+    if (!current()) return;
     HideLoading();
     HideSmsPanel();
-    ToastError("Phone Auth, verification failed: " + error);
-    engine::Log::Info("Phone Auth, verification failed: {}", error);
+    const std::string reason = signin::Reason(error);
+    ToastError(!reason.empty()
+                   ? reason
+                   : LanguageManager::Format("msg_phone_verification_failed",
+                                             "Phone Auth, verification failed: {0}", {error.message}));
+    engine::Log::Info("Phone Auth, verification failed: {}", error.message);
+    EndSignInAttempt();
   };
-  callbacks.codeSent = [this, alive](const std::string& verificationId, const id::ForceResendingToken&) {
-    if (alive.expired()) return;
+  callbacks.codeSent = [this, current](const std::string& verificationId,
+                                       const id::ForceResendingToken& token) {
+    if (!current()) return;
     HideLoading();
-    ToastSuccess("Phone Auth, code sent!");
+    ToastSuccess(Text("msg_phone_code_sent", "Phone Auth, code sent!"));
     _phoneAuthVerificationId = verificationId;
+    _resendToken = token;
+    if (SmsVerification::Instance != nullptr) SmsVerification::Instance->CodeSent();
     engine::Log::Info("Phone Auth, code sent");
   };
-  callbacks.codeAutoRetrievalTimedOut = [alive](const std::string&) {
-    if (alive.expired()) return;
+  callbacks.codeAutoRetrievalTimedOut = [current](const std::string&) {
+    if (!current()) return;
     // The code panel stays open: the user can still type the code.
     HideLoading();
     engine::Log::Info("Phone Auth, auto-verification timed out");
@@ -316,6 +391,9 @@ void AuthManager::SigninWithEmailAsync() {
   engine::Log::Info("Attempting to sign in as {}...", developerEmail);
   if (_auth == nullptr) {
     engine::Log::Error("Sign-in is not possible: the identity service is not initialised");
+    HideLoading();
+    ToastError(Text("msg_no_identity_connection", "No connection to the sign-in service."));
+    EndSignInAttempt();
     return;
   }
   _auth->SignInWithEmailAndPasswordAsync(developerEmail, developerPassword)
@@ -324,12 +402,15 @@ void AuthManager::SigninWithEmailAsync() {
 
 void AuthManager::OnCredential(const id::Credential& credential) {
   if (_isLinkAccount) {
-    ShowLoading("Account Linking..");
+    ShowLoading(Text("msg_account_linking", "Account Linking.."));
     _cred = credential;
     LinkCredential(credential);
     return;
   }
-  if (_auth == nullptr) return;
+  if (_auth == nullptr) {
+    EndSignInAttempt();
+    return;
+  }
   _auth->SignInWithCredentialAsync(credential)
       .ContinueWithOnFrameThread(Guarded(&AuthManager::SignInFinished));
 }
@@ -349,10 +430,14 @@ template <class T>
 bool AuthManager::TaskOutcome(const id::Task<T>& task, const std::string& operation) {
   bool completed = false;
   if (task.IsCanceled()) {
-    ToastError(operation + " canceled.");
+    ToastError(OperationText("msg_operation_canceled", "{0} canceled.", operation));
     engine::Log::Error("{} canceled.", operation);
   } else if (task.IsFaulted()) {
-    ToastError(operation + " encountered an error.");
+    // What the user can do about it when the service said; the general text otherwise.
+    const std::string reason = signin::Reason(task.FlattenedErrors());
+    ToastError(!reason.empty()
+                   ? reason
+                   : OperationText("msg_operation_error", "{0} encountered an error.", operation));
     if (_isLinkAccount) OnAccountLinkFailEvent.Invoke();
     engine::Log::Error("{} encountered an error.", operation);
     for (const auto& error : task.FlattenedErrors()) {
@@ -363,7 +448,7 @@ bool AuthManager::TaskOutcome(const id::Task<T>& task, const std::string& operat
       }
     }
   } else if (task.IsCompletedSuccessfully()) {
-    ToastSuccess(operation + " completed!!");
+    ToastSuccess(OperationText("msg_operation_completed", "{0} completed!!", operation));
     engine::Log::Info("{} completed", operation);
     OnAuthStateChangedEvent.Invoke();
     completed = true;
@@ -374,7 +459,10 @@ bool AuthManager::TaskOutcome(const id::Task<T>& task, const std::string& operat
 }
 
 void AuthManager::SignInFinished(const UserTask& task) {
-  if (!TaskOutcome(task, "Sign-in")) return;
+  if (!TaskOutcome(task, "Sign-in")) {
+    EndSignInAttempt();
+    return;
+  }
   if (task.Result()) engine::Log::Info("{} signed in", task.Result()->DisplayName());
 }
 
@@ -412,10 +500,10 @@ void AuthManager::SignOut() {
 
 void AuthManager::ConfirmLinkConflict() {
   if (!_cred || _otherAuth == nullptr) {
-    ToastError("Some thing went wrong..");
+    ToastError(Text("msg_something_wrong", "Some thing went wrong.."));
     return;
   }
-  ShowLoading("Checking existing account..");
+  ShowLoading(Text("msg_checking_account", "Checking existing account.."));
   _otherAuth->SignInWithCredentialAsync(*_cred).ContinueWithOnFrameThread(
       Guarded(&AuthManager::MergeSignInFinished));
 }
@@ -424,7 +512,7 @@ void AuthManager::MergeSignInFinished(const UserTask& task) {
   if (!TaskOutcome(task, "Merge")) return;
   std::shared_ptr<id::User> other = task.Result();
   if (!other) return;
-  ShowLoading("Deleting existing account..");
+  ShowLoading(Text("msg_deleting_account", "Deleting existing account.."));
   // The server deletes an account only for a request that proves it owns it: the other account's own
   // ID token goes with its id.
   other->TokenAsync(false).ContinueWithOnFrameThread(
@@ -432,7 +520,7 @@ void AuthManager::MergeSignInFinished(const UserTask& task) {
         if (alive.expired()) return;
         if (!token.IsCompletedSuccessfully()) {
           HideLoading();
-          ToastError("Merge encountered an error.");
+          ToastError(OperationText("msg_operation_error", "{0} encountered an error.", "Merge"));
           engine::Log::Error("Merge encountered an error: no ID token for the other account");
           return;
         }
@@ -447,10 +535,10 @@ void AuthManager::MergeSignInFinished(const UserTask& task) {
 
 void AuthManager::HandleDeleteUser() {
   if (!_cred) {
-    ToastError("Some thing went wrong..");
+    ToastError(Text("msg_something_wrong", "Some thing went wrong.."));
     return;
   }
-  ShowLoading("Linking again..");
+  ShowLoading(Text("msg_linking_again", "Linking again.."));
   LinkCredential(*_cred);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Event.h"
 #include "platform/identity/Credential.h"
 #include "platform/identity/DependencyStatus.h"
+#include "platform/identity/PhoneAuthProvider.h"
 #include "platform/identity/Task.h"
 #include "platform/identity/fwd.h"
 
@@ -38,6 +39,13 @@ class AuthManager final : public Singleton<AuthManager>, public IdTokenProvider 
   void LinkFacebook();
   void VerifyPhoneNumber(const std::string& phoneNumber, bool isLinkAccount);
   void VerifyReceivedPhoneCode(const std::string& receivedCode);
+  // The code panel's buttons: a new code for the number being verified (the service's limits apply,
+  // and its refusal is shown), and giving the verification up, after which its late answers are ignored.
+  void ResendPhoneCode();
+  void CancelPhoneVerification();
+  // Connects the signed-in user to the game server again with a fresh ID token (the retry after a failed
+  // or lost connection). False when nobody is signed in: the user signs in again from the form.
+  bool Reconnect();
   void SigninWithEmailAsync();
   void SignOut();
   void UnlinkAccount(const std::string& providerId);
@@ -66,6 +74,8 @@ class AuthManager final : public Singleton<AuthManager>, public IdTokenProvider 
   void AuthStateChanged();
   void FacebookLogIn();
   void OnFacebookResult(bool loggedIn);
+  void StartPhoneVerification(std::optional<platform::identity::ForceResendingToken> resend);
+  void ConnectWithFreshToken(const std::shared_ptr<platform::identity::User>& user);
   void OnCredential(const platform::identity::Credential& credential);
   void LinkCredential(const platform::identity::Credential& credential);
   template <class T>
@@ -85,6 +95,11 @@ class AuthManager final : public Singleton<AuthManager>, public IdTokenProvider 
   std::shared_ptr<platform::identity::User> _user;
   platform::identity::Auth* _otherAuth = nullptr;
   std::string _phoneAuthVerificationId;
+  // The number being verified and the service's token for sending it another code.
+  std::string _phoneNumber;
+  std::optional<platform::identity::ForceResendingToken> _resendToken;
+  // Counts verifications; the callbacks of one that was replaced or cancelled do nothing.
+  int _phoneAttempt = 0;
   bool _isLinkAccount = false;
   std::optional<platform::identity::Credential> _cred;
   int _stateListener = 0;

@@ -6,6 +6,7 @@
 #include "client/net/InternetConnectivityChecker.h"
 #include "client/net/LoginConnectionService.h"
 #include "client/services/audio/AudioService.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
 #include "platform/engine/Button.h"
@@ -23,9 +24,13 @@ void LoginInputController::Awake() {
   auto& service = LoginConnectionService::singleton();
   if (!service.enableLoginButton) {
     service.enableLoginButton = [] {
-      if (Instance != nullptr && Instance->loginButton != nullptr) Instance->loginButton->interactable = true;
+      if (Instance != nullptr) Instance->EnableLogin();
     };
   }
+}
+
+void LoginInputController::EnableLogin() {
+  if (loginButton != nullptr) loginButton->interactable = true;
 }
 
 void LoginInputController::Start() {
@@ -55,19 +60,16 @@ void LoginInputController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void LoginInputController::OnBackKey() {
-  ExitGame();
-}
-
 void LoginInputController::ExitGame() {
   AudioService::Singleton().Play(SoundType::ButtonClick);
   GetEngine().Quit(0);
 }
 
 std::string LoginInputController::StatusLine(bool isConnected, bool isLocation) {
-  std::string text = isConnected ? "" : "No internet connection!!";
+  std::string text =
+      isConnected ? "" : LanguageManager::GetString("msg_no_internet", "No internet connection!!");
   if (!text.empty()) text += "\n";
-  if (!isLocation) text += "GPS is not enabled!!";
+  if (!isLocation) text += LanguageManager::GetString("msg_gps_disabled", "GPS is not enabled!!");
   return text;
 }
 
@@ -86,7 +88,8 @@ void LoginInputController::OnLoginClick() {
   const std::string upper = phone::UpperCased(typed);
   if (loginButton != nullptr) loginButton->interactable = false;
   if (upper.empty()) {
-    if (Toast::Instance != nullptr) Toast::Instance->ShowError("Enter username..");
+    if (Toast::Instance != nullptr)
+      Toast::Instance->ShowError(LanguageManager::GetString("msg_enter_username", "Enter username.."));
     if (loginButton != nullptr) loginButton->interactable = true;
     return;
   }
@@ -94,16 +97,26 @@ void LoginInputController::OnLoginClick() {
   PhoneSignIn(typed);
 }
 
+void LoginInputController::OnSubmit() {
+  if (loginButton != nullptr && !loginButton->Interactable()) return;
+  OnLoginClick();
+}
+
 void LoginInputController::PhoneSignIn(const std::string& typed) {
   AuthManager* auth = AuthManager::Instance();
-  if (auth == nullptr) return;
+  if (auth == nullptr) {
+    EnableLogin();
+    return;
+  }
   auth->SignOut();
   if (IdentitySettings::Current().developmentMode) {
-    if (Loading::Instance != nullptr) Loading::Instance->Show("Signing with email...");
+    if (Loading::Instance != nullptr)
+      Loading::Instance->Show(LanguageManager::GetString("msg_signing_with_email", "Signing with email..."));
     auth->SigninWithEmailAsync();
     return;
   }
-  if (Loading::Instance != nullptr) Loading::Instance->Show("Sending SMS...");
+  if (Loading::Instance != nullptr)
+    Loading::Instance->Show(LanguageManager::GetString("msg_sending_sms", "Sending SMS..."));
   auth->VerifyPhoneNumber(phone::WithCountryPrefix(typed), false);
 }
 

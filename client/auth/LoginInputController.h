@@ -11,8 +11,9 @@ class TextInput;
 class InternetConnectivityChecker;
 struct ConnectivityEventArgs;
 
-// The login scene's form: the phone-number field, the phone, Facebook and guest sign-in buttons and a
-// status line about the internet and location services.
+// The login scene's form: the phone-number field (ten digits; Enter submits), the phone, Facebook and
+// guest sign-in buttons and a status line about the internet and location services. The back key quits
+// through the scene's BackKeyRouter, after any open dialog was closed.
 class LoginInputController final : public engine::Component {
  public:
   static LoginInputController* Instance;
@@ -22,9 +23,15 @@ class LoginInputController final : public engine::Component {
   engine::Label* statusText = nullptr;
 
   void OnLoginClick();
+  // Enter in the number field: the login button's action while the button is usable.
+  void OnSubmit();
   void OnLoginWithFacebookClick();
   void OnLoginWithAnonymusClick();
   void ExitGame();
+  // An attempt ended without reaching the lobby: the login button is usable again.
+  void EnableLogin();
+
+  static constexpr int kPhoneDigits = 10;
 
   // The status line for a connectivity state.
   static std::string StatusLine(bool isConnected, bool isLocation);
@@ -35,7 +42,6 @@ class LoginInputController final : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  void OnBackKey() override;
 
  private:
   void OnConnectivityChange(InternetConnectivityChecker& sender, const ConnectivityEventArgs& args);

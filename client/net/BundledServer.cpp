@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/engine/Log.h"
@@ -33,14 +34,99 @@ std::filesystem::path BundledServer::DefaultDataDir() {
   return std::filesystem::path(home != nullptr ? home : "/tmp") / ".local" / "share" / "teenpatti" / "server";
 }
 
+namespace {
+
+// The last line the server wrote about why it stops ("teenpatti-server: cannot listen on ...: ..."),
+// without its program name; empty when it wrote none.
+std::string ReasonIn(const std::string& errors) {
+  constexpr std::string_view kPrefix = "teenpatti-server: ";
+  std::string reason;
+  std::size_t at = 0;
+  while (at < errors.size()) {
+    std::size_t end = errors.find('\n', at);
+    if (end == std::string::npos) end = errors.size();
+    const std::string_view line(errors.data() + at, end - at);
+    if (line.substr(0, kPrefix.size()) == kPrefix) reason = std::string(line.substr(kPrefix.size()));
+    at = end + 1;
+  }
+  return reason;
+}
+
+// What the server wrote to its error stream goes on to ours, as if it had written there itself.
+void PassOn(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, data, size);
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Reads what is there without waiting; false at the end of the stream.
+bool ReadSome(int fd, std::string& into) {
+  char buffer[512];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+std::uint16_t PortOf(const std::string& address) {
+  const auto colon = address.rfind(':');
+  if (colon == std::string::npos) return 0;
+  const int port = std::atoi(address.c_str() + colon + 1);
+  return port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+}
+
+}  // namespace
+
 bool BundledServer::Start(const std::filesystem::path& executable, const std::filesystem::path& dataDir,
                           const std::vector<std::string>& extraArguments, std::string* error,
                           int timeoutSeconds) {
+  executable_ = executable;
+  dataDir_ = dataDir;
+  extraArguments_ = extraArguments;
+  timeoutSeconds_ = timeoutSeconds;
+  return Launch({"--listen", "127.0.0.1:0", "--identity-listen", "127.0.0.1:0"}, error, timeoutSeconds);
+}
+
+bool BundledServer::Alive() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  engine::Log::Warning("the bundled server (pid {}) has stopped ({} {})", pid_,
+                       WIFSIGNALED(status) ? "signal" : "exit code",
+                       WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+  pid_ = -1;
+  Stop();
+  return false;
+}
+
+bool BundledServer::RestartOnce(std::string* error) {
+  if (restarted_) {
+    if (error != nullptr) *error = "the bundled server stopped again after it was restarted";
+    return false;
+  }
+  restarted_ = true;
+  Stop();
+  const std::uint16_t port = port_;
+  const std::uint16_t identityPort = PortOf(identityUrl_);
+  std::vector<std::string> listen = {"--listen", "127.0.0.1:" + std::to_string(port)};
+  if (identityPort != 0) {
+    listen.insert(listen.end(), {"--identity-listen", "127.0.0.1:" + std::to_string(identityPort)});
+  }
+  engine::Log::Info("restarting the bundled server on port {}", port);
+  return Launch(listen, error, timeoutSeconds_);
+}
+
+bool BundledServer::Launch(const std::vector<std::string>& listen, std::string* error, int timeoutSeconds) {
   auto fail = [&](std::string why) {
     if (error != nullptr) *error = std::move(why);
     Stop();
     return false;
   };
+  const std::filesystem::path& executable = executable_;
+  const std::filesystem::path& dataDir = dataDir_;
   if (::access(executable.c_str(), X_OK) != 0) {
     return fail("the bundled server " + executable.string() + " is missing; build it with ./tp build");
   }
@@ -48,58 +134,84 @@ bool BundledServer::Start(const std::filesystem::path& executable, const std::fi
   std::filesystem::create_directories(dataDir, ec);
 
   // The arguments go to the program as they are: no shell ever sees them.
-  std::vector<std::string> args = {executable.string(), "--listen",   "127.0.0.1:0",   "--identity-listen",
-                                   "127.0.0.1:0",       "--data-dir", dataDir.string()};
-  args.insert(args.end(), extraArguments.begin(), extraArguments.end());
+  std::vector<std::string> args = {executable.string()};
+  args.insert(args.end(), listen.begin(), listen.end());
+  args.insert(args.end(), {"--data-dir", dataDir.string()});
+  args.insert(args.end(), extraArguments_.begin(), extraArguments_.end());
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+  int outFds[2];
+  int errFds[2];
+  if (::pipe2(outFds, O_CLOEXEC) != 0)
     return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+  if (::pipe2(errFds, O_CLOEXEC) != 0) {
+    ::close(outFds[0]);
+    ::close(outFds[1]);
+    return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+  }
   const pid_t parent = ::getpid();
   pid_ = ::fork();
-  if (pid_ < 0) return fail(std::string("cannot start the bundled server: ") + std::strerror(errno));
+  if (pid_ < 0) {
+    for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]})
+      ::close(fd);
+    return fail(std::string("cannot start the bundled server: ") + std::strerror(errno));
+  }
   if (pid_ == 0) {
     // The server goes when the client goes, also when the client is killed.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(1);
-    ::dup2(pipeFds[1], STDOUT_FILENO);
+    ::dup2(outFds[1], STDOUT_FILENO);
+    ::dup2(errFds[1], STDERR_FILENO);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  ::close(pipeFds[1]);
-  output_ = pipeFds[0];
+  ::close(outFds[1]);
+  ::close(errFds[1]);
+  output_ = outFds[0];
+  errors_ = errFds[0];
 
-  // Wait for the one line the server prints when it listens.
+  // Wait for the one line the server prints when it listens; keep what it says on its error stream.
   std::string seen;
+  std::string said;
+  bool outputOpen = true;
+  bool errorsOpen = true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{output_, POLLIN, 0};
-    if (::poll(&p, 1, 100) > 0) {
-      char buffer[256];
-      const ssize_t n = ::read(output_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      seen.append(buffer, static_cast<std::size_t>(n));
+    pollfd p[2] = {{output_, static_cast<short>(outputOpen ? POLLIN : 0), 0},
+                   {errors_, static_cast<short>(errorsOpen ? POLLIN : 0), 0}};
+    if (::poll(p, 2, 100) > 0) {
+      if (p[1].revents != 0 && !ReadSome(errors_, said)) errorsOpen = false;
+      if (p[0].revents != 0 && !ReadSome(output_, seen)) outputOpen = false;
       const auto at = seen.find(kReady);
       const auto end = at == std::string::npos ? std::string::npos : seen.find('\n', at);
       if (end != std::string::npos) {
         const std::string address = seen.substr(at + std::strlen(kReady), end - at - std::strlen(kReady));
-        const auto colon = address.rfind(':');
-        port_ = colon == std::string::npos
-                    ? 0
-                    : static_cast<std::uint16_t>(std::atoi(address.c_str() + colon + 1));
+        port_ = PortOf(address);
         if (port_ == 0) return fail("the bundled server reported an address without a port: " + address);
         if (const auto id = seen.find(kIdentity); id != std::string::npos) {
           const auto idEnd = seen.find('\n', id);
           identityUrl_ = seen.substr(id + std::strlen(kIdentity), idEnd - id - std::strlen(kIdentity));
         }
         engine::Log::Info("bundled server (pid {}) listening on {}", pid_, address);
-        drain_ = std::thread([fd = output_] {
+        PassOn(said.data(), said.size());
+        drain_ = std::thread([out = output_, err = errors_] {
           char sink[4096];
-          while (::read(fd, sink, sizeof sink) > 0) {
+          pollfd both[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+          int open = 2;
+          while (open > 0 && ::poll(both, 2, -1) > 0) {
+            for (int i = 0; i < 2; ++i) {
+              if (both[i].fd < 0 || both[i].revents == 0) continue;
+              const ssize_t n = ::read(both[i].fd, sink, sizeof sink);
+              if (n <= 0) {
+                both[i].fd = -1;
+                --open;
+              } else if (i == 1) {
+                PassOn(sink, static_cast<std::size_t>(n));
+              }
+            }
           }
         });
         return true;
@@ -108,7 +220,12 @@ bool BundledServer::Start(const std::filesystem::path& executable, const std::fi
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return fail("the bundled server stopped before it listened; see its log in " + dataDir.string());
+      // What is still in the pipe belongs to the reason.
+      while (ReadSome(errors_, said)) {
+      }
+      PassOn(said.data(), said.size());
+      const std::string reason = ReasonIn(said);
+      return fail(reason.empty() ? "the bundled server stopped before it listened" : reason);
     }
   }
   return fail("the bundled server did not start listening within " + std::to_string(timeoutSeconds) + " s");
@@ -129,10 +246,12 @@ void BundledServer::Stop() {
     }
     pid_ = -1;
   }
-  // The server is gone, so its end of the pipe is closed and the drain thread sees the end.
+  // The server is gone, so its ends of the pipes are closed and the drain thread sees the end.
   if (drain_.joinable()) drain_.join();
-  if (output_ >= 0) {
-    ::close(output_);
-    output_ = -1;
+  for (int* fd : {&output_, &errors_}) {
+    if (*fd >= 0) {
+      ::close(*fd);
+      *fd = -1;
+    }
   }
 }

@@ -8,4 +8,8 @@ class ConnectionConfigs {
   std::string host = "127.0.0.1";
   std::string zone = "TeenPatti";
   std::uint16_t port = 9933;
+  // How long the client waits for the server: the connection's handshake (wall clock), then the answer
+  // to the zone login and to the lobby join (game time, each).
+  int connectTimeoutSeconds = 10;
+  float answerTimeoutSeconds = 10;
 };

@@ -5,7 +5,29 @@
 namespace {
 std::mutex lock;
 std::shared_ptr<ConnectionConfigs> current = std::make_shared<ConnectionConfigs>();
+std::string unavailable;
+BundledServer* local = nullptr;
 }  // namespace
+
+std::string ConnectionSettings::UnavailableReason() {
+  std::lock_guard<std::mutex> hold(lock);
+  return unavailable;
+}
+
+void ConnectionSettings::SetUnavailable(std::string reason) {
+  std::lock_guard<std::mutex> hold(lock);
+  unavailable = std::move(reason);
+}
+
+BundledServer* ConnectionSettings::LocalServer() {
+  std::lock_guard<std::mutex> hold(lock);
+  return local;
+}
+
+void ConnectionSettings::SetLocalServer(BundledServer* server) {
+  std::lock_guard<std::mutex> hold(lock);
+  local = server;
+}
 
 std::shared_ptr<ConnectionConfigs> ConnectionSettings::Current() {
   std::lock_guard<std::mutex> hold(lock);

@@ -3,6 +3,7 @@
 #include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
+#include "client/net/LoginConnectionService.h"
 #include "platform/engine/Engine.h"
 #include "platform/netlib/ServerClient.h"
 
@@ -15,5 +16,8 @@ void DisconnectedSystem::Execute() {
   const ServerClientPtr client = network.hasConnection() ? network.connection().value : nullptr;
   if (client && (client->IsConnected() || client->IsConnecting())) return;
   isLoadingScene = true;
+  // The login screen says so and offers to connect again.
+  LoginConnectionService::singleton().NoteConnectionLost("the connection to the server is gone in " +
+                                                         engine->ActiveSceneName());
   engine->LoadScene("Login");
 }

@@ -4,7 +4,7 @@
 class Contexts;
 
 // In the lobby and at the table: once the connection is gone (neither connected nor being made), loads
-// "Login", once per pipeline.
+// "Login", once per pipeline, whose screen then says that the connection was lost and offers a retry.
 class DisconnectedSystem final : public ecs::IExecuteSystem {
  public:
   explicit DisconnectedSystem(Contexts& contexts) : _contexts(contexts) {}

@@ -11,6 +11,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/netlib/LoggableText.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/ServerEvent.h"
 #include "protocol/ParamArray.h"
@@ -37,7 +38,8 @@ InitializeDashboardConnectionSystem::InitializeDashboardConnectionSystem(Context
     : _contexts(contexts), _onDeleteUser(std::move(onDeleteUser)) {}
 
 void InitializeDashboardConnectionSystem::trace(const std::string& text) {
-  engine::Log::Info("{}", text);
+  // The text carries what the server sent (names, reasons): escaped and cut short.
+  engine::Log::Info("{}", netlib::LoggableText(text, 400));
 }
 
 void InitializeDashboardConnectionSystem::Initialize() {

@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/netlib/LoggableText.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/ServerEvent.h"
@@ -50,7 +51,8 @@ std::string TipThanks(const protocol::ParamObject& params) {
 }  // namespace
 
 void InitializeTeenPattiNetworkSystem::Trace(const std::string& text) {
-  engine::Log::Info("{}", text);
+  // The text carries what the server sent (names, reasons): escaped and cut short.
+  engine::Log::Info("{}", netlib::LoggableText(text, 400));
 }
 
 void InitializeTeenPattiNetworkSystem::Initialize() {
@@ -140,9 +142,8 @@ void InitializeTeenPattiNetworkSystem::OnRoomJoin(const ServerEvent& e) {
 }
 
 void InitializeTeenPattiNetworkSystem::OnRoomJoinError(const ServerEvent& e) {
-  const std::string message = "Room Join Error: " + e.errorMessage;
-  engine::Log::Error("{}", message);
-  ToastError(message);
+  engine::Log::Error("Room Join Error: {}", netlib::LoggableText(e.errorMessage));
+  ToastError(LanguageManager::Format("msg_room_join_error", "Room Join Error: {0}", {e.errorMessage}));
   HideLoading();
 }
 

@@ -6,18 +6,25 @@
 #include "client/core/MainThreadDispatcher.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
+#include "client/core/AppEngine.h"
+#include "client/core/MainThreadDispatcher.h"
+#include "client/net/BundledServer.h"
 #include "client/net/ConnectionConfigs.h"
+#include "client/net/ConnectionErrorDialog.h"
+#include "client/net/ConnectionSettings.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/netlib/LoggableText.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/User.h"
 #include "protocol/ParamObject.h"
 
 namespace {
-void ShowLoading(const char* text) {
+void ShowLoading(const std::string& text) {
   if (Loading::Instance != nullptr) Loading::Instance->Show(text);
 }
 void HideLoading() {
@@ -26,6 +33,39 @@ void HideLoading() {
 void ShowError(std::string_view text) {
   if (Toast::Instance != nullptr) Toast::Instance->ShowError(text);
 }
+void ShowFailure(const std::string& text, bool canRetry) {
+  if (ConnectionErrorDialog::Instance != nullptr) {
+    ConnectionErrorDialog::Instance->Show(text, canRetry);
+  } else {
+    ShowError(text);
+  }
+}
+std::string Text(std::string_view key, std::string_view defaultValue) {
+  return LanguageManager::GetString(key, defaultValue);
+}
+std::string UnavailableText(const std::string& reason) {
+  return LanguageManager::Format("msg_local_server_failed", "The local game server cannot start: {0}",
+                                 {reason});
+}
+const char* StageName(LoginConnectionService::Stage stage) {
+  switch (stage) {
+    case LoginConnectionService::Stage::Connecting:
+      return "the connection";
+    case LoginConnectionService::Stage::LoggingIn:
+      return "the zone login";
+    case LoginConnectionService::Stage::Joining:
+      return "the lobby join";
+    case LoginConnectionService::Stage::Idle:
+      break;
+  }
+  return "nothing";
+}
+// A server's text for the log: without the language's font switch, escaped and cut short.
+std::string LogText(std::string_view text) {
+  return netlib::LoggableText(LanguageManager::WithoutFontTag(text));
+}
+// The engine whose routine holds the running deadline: a handle means nothing to another engine.
+engine::Engine* deadlineEngine = nullptr;
 }  // namespace
 
 LoginConnectionService& LoginConnectionService::singleton() {
@@ -36,16 +76,34 @@ LoginConnectionService& LoginConnectionService::singleton() {
 void LoginConnectionService::Initialize(Contexts& contexts) {
   _contexts = &contexts;
   MainThreadDispatcher::init(false);
+  stage_ = Stage::Idle;
+  if (const std::string reason = ConnectionSettings::UnavailableReason(); !reason.empty()) {
+    ShowFailure(UnavailableText(reason), false);
+  } else if (!lostNotice_.empty()) {
+    Fail(lostNotice_, true);
+  }
+  lostNotice_.clear();
+}
+
+void LoginConnectionService::NoteConnectionLost(const std::string& reason) {
+  engine::Log::Info("Connection lost: {}", netlib::LoggableText(reason));
+  lostNotice_ = Text("msg_connection_lost", "The connection to the game server was lost.");
 }
 
 void LoginConnectionService::Login(std::optional<std::string> idToken) {
   try {
-    ShowLoading("Connecting with server..");
     token = std::move(idToken);
-    if (client) {
-      client->RemoveAllEventListeners();
-      client->Disconnect();
+    DropClient();
+    // Without a server there is nothing to connect to, and no other address is tried in its place.
+    if (const std::string reason = ConnectionSettings::UnavailableReason(); !reason.empty()) {
+      HideLoading();
+      EnableLoginButton();
+      ShowFailure(UnavailableText(reason), false);
+      engine::Log::Error("Not connecting: {}", reason);
+      return;
     }
+    ShowLoading(Text("msg_connecting_server", "Connecting with server.."));
+    if (ConnectionErrorDialog::Instance != nullptr) ConnectionErrorDialog::Instance->Hide();
     client = netlib::ServerClient::Create();
     client->SetThreadSafeMode(true);
     using T = netlib::ServerEventType;
@@ -63,7 +121,10 @@ void LoginConnectionService::Login(std::optional<std::string> idToken) {
       config.host = configs->host;
       config.port = configs->port;
       config.zone = configs->zone;
+      config.connectTimeoutSeconds = configs->connectTimeoutSeconds;
     }
+    ++attempt_;
+    EnterStage(Stage::Connecting);
     client->Connect(config);
     _contexts->network.ReplaceConnection(client);
   } catch (const std::exception& e) {
@@ -72,57 +133,126 @@ void LoginConnectionService::Login(std::optional<std::string> idToken) {
   }
 }
 
+void LoginConnectionService::DropClient() {
+  if (!client) return;
+  client->RemoveAllEventListeners();
+  client->Disconnect();
+}
+
 void LoginConnectionService::EnableLoginButton() {
   if (enableLoginButton) enableLoginButton();
+}
+
+void LoginConnectionService::EnterStage(Stage stage) {
+  stage_ = stage;
+  engine::Engine* engine = AppEngine::Get();
+  if (deadline_ != 0 && engine != nullptr && engine == deadlineEngine) engine->GetRoutines().Stop(deadline_);
+  deadline_ = 0;
+  // The handshake has the client library's own time-out; the answers to the login and the join have ours.
+  if (engine == nullptr || (stage != Stage::LoggingIn && stage != Stage::Joining)) return;
+  const auto& configs = _contexts != nullptr ? _contexts->network.connectionConfigs().value : nullptr;
+  const float seconds = configs ? configs->answerTimeoutSeconds : ConnectionConfigs().answerTimeoutSeconds;
+  deadlineEngine = engine;
+  deadline_ = engine->GetRoutines().After(
+      seconds, [this, attempt = attempt_, stage] { OnNoAnswer(attempt, stage); }, nullptr);
+}
+
+void LoginConnectionService::OnNoAnswer(int attempt, Stage stage) {
+  deadline_ = 0;
+  if (attempt != attempt_ || stage != stage_) return;
+  engine::Log::Warning("The server did not answer {} in time; giving up this attempt", StageName(stage));
+  DropClient();
+  Fail(Text("msg_server_no_answer", "The game server does not answer. Try again in a while."), true);
+}
+
+void LoginConnectionService::Fail(const std::string& text, bool canRetry) {
+  EnterStage(Stage::Idle);
+  HideLoading();
+  EnableLoginButton();
+  std::string shown = text;
+  // A bundled server that stopped is why: it is started again once; when it cannot be, its reason is
+  // what the user reads and nothing is tried any more.
+  if (BundledServer* local = ConnectionSettings::LocalServer(); local != nullptr && !local->Alive()) {
+    std::string error;
+    if (local->RestartOnce(&error)) {
+      shown = Text("msg_local_server_restarted", "The local game server had stopped and was started again.");
+      canRetry = true;
+    } else {
+      engine::Log::Error("The bundled server cannot be started again: {}", error);
+      ConnectionSettings::SetUnavailable(error);
+      shown = UnavailableText(error);
+      canRetry = false;
+    }
+  }
+  ShowFailure(shown, canRetry);
 }
 
 void LoginConnectionService::OnConnection(const netlib::ServerEvent& e) {
   HideLoading();
   EnableLoginButton();
   if (!e.success) {
-    ShowError("Error when connecting with server..");
+    ShowError(Text("msg_error_connecting", "Error when connecting with server.."));
     engine::Log::Info("Connection failed; is the server running at all?");
+    if (!e.errorMessage.empty()) engine::Log::Info("Connection failed: {}", LogText(e.errorMessage));
+    // A server that refused with one of its codes says why in its own (rendered) words.
+    Fail(e.errorCode != 0
+             ? e.errorMessage
+             : Text("msg_server_refused", "The game server could not be reached. Is it running?"),
+         true);
     return;
   }
   engine::Log::Info("Connection established successfully");
   engine::Log::Info("{}", netlib::ServerClient::Version());
   engine::Log::Info("Connection mode is: {}", client->ConnectionMode());
   if (!token) {
-    ShowError("Some thing went wrong..");
+    EnterStage(Stage::Idle);
+    ShowError(Text("msg_something_wrong", "Some thing went wrong.."));
     return;
   }
-  ShowLoading("Verifying user with server..");
+  ShowLoading(Text("msg_verifying_user", "Verifying user with server.."));
   auto params = protocol::ParamObject::Create();
   params->PutUtfString("token", *token);
+  EnterStage(Stage::LoggingIn);
   client->Login("", "", client->Config().zone, params);
 }
 
 void LoginConnectionService::OnConnectionLost(const netlib::ServerEvent& e) {
-  engine::Log::Info("Connection failed: {}", e.reason);
+  engine::Log::Info("Connection failed: {}", netlib::LoggableText(e.reason));
   EnableLoginButton();
+  // Lost while an attempt waited on the server: said, with a retry. After a refusal that was already
+  // shown, the server closing is no news.
+  if (stage_ == Stage::Idle) return;
+  Fail(Text("msg_connection_lost", "The connection to the game server was lost."), true);
 }
 
 void LoginConnectionService::OnLogin(const netlib::ServerEvent& e) {
   const std::string name = e.user ? e.user->Name() : std::string();
   engine::Log::Info("Login successful");
-  engine::Log::Info("Username is: {}", name);
+  engine::Log::Info("Username is: {}", netlib::LoggableText(name));
+  EnterStage(Stage::Joining);
   client->JoinRoom("The Lobby");
   analytics::Analytics::SetUserId(name);
   analytics::Analytics::LogLoginEvent();
 }
 
 void LoginConnectionService::OnLoginError(const netlib::ServerEvent& e) {
+  EnterStage(Stage::Idle);
   HideLoading();
   ShowError(e.errorMessage);
-  engine::Log::Info("Login failed: {}", e.errorMessage);
+  engine::Log::Info("Login failed: {}", LogText(e.errorMessage));
   EnableLoginButton();
 }
 
 void LoginConnectionService::OnRoomJoin(const netlib::ServerEvent&) {
+  EnterStage(Stage::Idle);
   if (engine::Engine* engine = AppEngine::Get()) engine->LoadScene("Dashboard");
 }
 
-void LoginConnectionService::OnRoomJoinError(const netlib::ServerEvent&) {
+void LoginConnectionService::OnRoomJoinError(const netlib::ServerEvent& e) {
+  EnterStage(Stage::Idle);
   HideLoading();
-  ShowError("Internal server error..");
+  ShowError(Text("msg_internal_server_error", "Internal server error.."));
+  engine::Log::Info("The lobby join failed: {}", LogText(e.errorMessage));
+  // Without the lobby the form is where the user starts again.
+  EnableLoginButton();
 }

@@ -1,11 +1,13 @@
 // The "Login" scene: the sign-in screen and the start of the connection.
 #include "client/auth/AuthScreens.h"
+#include "client/auth/LoginInputController.h"
 #include "client/frame/LoginController.h"
 #include "client/net/ConnectionSettings.h"
 #include "client/net/InternetConnectivityChecker.h"
 #include "client/net/ServerErrorCode.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
+#include "client/services/screens/BackKeyRouter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Label.h"
@@ -16,8 +18,10 @@ namespace {
 void Background(engine::Engine& engine, engine::Object& canvas) {
   scenekit::Stretched(engine, canvas, "Background").AddComponent<engine::Image>().color = scenekit::kFelt;
   scenekit::Box(engine, canvas, "Table", 190, 150, 900, 420, scenekit::kFeltDark, 210);
-  scenekit::Text(engine, canvas, "Title", 340, 230, 600, 110, "Teen Patti", 84, scenekit::kGold);
-  scenekit::Text(engine, canvas, "Subtitle", 340, 340, 600, 50, "Three cards. One winner.", 28);
+  scenekit::LocalText(engine, canvas, "Title", 340, 230, 600, 110, "title_app", "Teen Patti", 84,
+                      scenekit::kGold);
+  scenekit::LocalText(engine, canvas, "Subtitle", 340, 340, 600, 50, "msg_login_subtitle",
+                      "Three cards. One winner.", 28);
 }
 
 }  // namespace
@@ -33,7 +37,10 @@ void BuildLoginScene(engine::Engine& engine) {
   controller.sounds = &scenekit::GameSounds();
   engine.CreateObject("ServerErrorCode", &canvas).AddComponent<ServerErrorCode>();
   engine.CreateObject("InternetConnectivityChecker", &canvas).AddComponent<InternetConnectivityChecker>();
-  authui::BuildLoginScreen(engine, canvas);
+  BackKeyRouter& back = scenekit::BackKey(engine, canvas);
+  LoginInputController& form = authui::BuildLoginScreen(engine, canvas);
+  // With no dialog open, the back key quits.
+  back.sceneBack = [&form] { form.ExitGame(); };
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -4,9 +4,11 @@
 
 #include "client/net/LowNetwork.h"
 #include "client/net/PingPong.h"
+#include "client/services/screens/BackKeyDialog.h"
+#include "client/services/screens/BackKeyRouter.h"
+#include "client/services/screens/Loading.h"
 #include "client/services/audio/SoundBank.h"
 #include "client/services/audio/Sounds.h"
-#include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Button.h"
@@ -41,15 +43,21 @@ void NetworkStatus(engine::Engine& engine, engine::Object& canvas) {
   dialog.AddComponent<engine::Image>().color = kShade;
   auto& lowNetwork = dialog.AddComponent<LowNetwork>();
   Box(engine, dialog, "Panel", 390, 220, 500, 280, kFeltDark, 24);
-  Text(engine, dialog, "Title", 390, 250, 500, 50, "Slow connection", 34, kGold);
-  Text(engine, dialog, "Message", 420, 310, 440, 80,
-       "Your network is too slow to play right now. Sign in again when it is better.", 22)
+  LocalText(engine, dialog, "Title", 390, 250, 500, 50, "title_slow_connection", "Slow connection", 34,
+            kGold);
+  LocalText(engine, dialog, "Message", 420, 310, 440, 80, "msg_slow_connection",
+            "Your network is too slow to play right now. Sign in again when it is better.", 22)
       .Block()
       .SetWrap(true);
-  engine::Button& ok = TextButton(engine, dialog, "btnOk", 540, 410, 200, 60, "OK");
+  engine::Button& ok = LocalButton(engine, dialog, "btnOk", 540, 410, 200, 60, "btn_ok", "OK");
   ok.onClick.AddListener([&lowNetwork] { lowNetwork.OkButton(); });
+  dialog.AddComponent<BackKeyDialog>().close = [&lowNetwork] { lowNetwork.OkButton(); };
   dialog.SetActive(false);
   ping.alertDialog = &dialog;
+}
+
+BackKeyRouter& BackKey(engine::Engine& engine, engine::Object& canvas) {
+  return engine.CreateObject("BackKey", &canvas).AddComponent<BackKeyRouter>();
 }
 
 void ToastAndLoading(engine::Engine& engine, engine::Object& canvas) {

@@ -7,6 +7,7 @@
 #include "client/services/screens/ScreenKit.h"
 #include "platform/engine/fwd.h"
 
+class BackKeyRouter;
 struct Sounds;
 
 namespace scenekit {
@@ -19,6 +20,8 @@ using screenkit::kFelt;
 using screenkit::kFeltDark;
 using screenkit::kGold;
 using screenkit::kShade;
+using screenkit::LocalButton;
+using screenkit::LocalText;
 using screenkit::Placed;
 using screenkit::Stretched;
 using screenkit::Text;
@@ -35,6 +38,9 @@ Sounds& GameSounds();
 // The lag indicator ("Canvas/Lag") and the low-network dialog ("Canvas/LowNetwork", hidden until the
 // network has been slow for a while) of the scenes that play online.
 void NetworkStatus(engine::Engine& engine, engine::Object& canvas);
+// The scene's back-key receiver ("Canvas/BackKey"): closes the open dialog first, else runs the
+// `sceneBack` the scene builder sets.
+BackKeyRouter& BackKey(engine::Engine& engine, engine::Object& canvas);
 // The banner at the top ("Canvas/Toast") and the blocking overlay ("Canvas/Loading"), drawn above all else:
 // make them last.
 void ToastAndLoading(engine::Engine& engine, engine::Object& canvas);

@@ -31,6 +31,8 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   controller.refs.soundEffectAudioSource = players.effects;
   controller.refs.sounds = &scenekit::GameSounds();
   scenekit::NetworkStatus(engine, canvas);
+  // The back key closes the table's open dialog; its own action is the table's to set.
+  scenekit::BackKey(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
 

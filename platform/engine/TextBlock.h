@@ -58,6 +58,7 @@ class TextBlock {
   void SetAlignment(HAlign h, VAlign v);
   void SetWrap(bool wrap);
   void SetRichText(bool rich);
+  bool RichText() const { return rich_; }
   void SetLineSpacing(float spacing);
 
   void Draw(Renderer& renderer, FontLibrary& fonts, const std::vector<Sprite>& sprites, const Rect& rect,

@@ -126,6 +126,7 @@ void TextInput::OnKey(SDL_Keycode key) {
       break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
+      onSubmit.Invoke(text_);
       GetEngine().GetInput().SetFocus(nullptr);
       return;
     default:

@@ -10,7 +10,7 @@ namespace engine {
 
 // A one-line text field. Tapping it takes the keyboard focus (SDL text input) with the caret at the end;
 // typed UTF-8 goes in at the caret, Left/Right/Home/End move it, Backspace and Delete remove the
-// character before or after it, Enter ends the edit.
+// character before or after it, Enter ends the edit (onSubmit, then onEndEdit).
 // `characterLimit` counts characters, not bytes; `digitsOnly` drops everything but 0-9.
 class TextInput : public Widget {
  public:
@@ -41,6 +41,8 @@ class TextInput : public Widget {
   float padding = 12;
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
+  // Enter was pressed in the field (a form's submit); raised before the focus goes.
+  Event<const std::string&> onSubmit;
 
  private:
   std::string Filter(std::string_view utf8) const;

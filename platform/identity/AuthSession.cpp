@@ -215,7 +215,7 @@ Task<AuthSession::UserPtr> AuthSession::SignIn(std::string path, json body) {
         }
         const auto reply = self->client.Post(path, body);
         if (!reply.ok) {
-          source.SetError(reply.error, reply.message);
+          source.SetError(reply.Error());
           return;
         }
         auto user = self->Adopt(reply.body);
@@ -264,7 +264,7 @@ std::optional<std::string> AuthSession::IdTokenFor(const User* user, bool forceR
   }
   const auto reply = client.Post("/v1/refreshToken", {{"refreshToken", token}});
   if (!reply.ok) {
-    error = {reply.error, reply.message, {}};
+    error = reply.Error();
     // The service no longer knows this session (revoked, or the account was deleted).
     if (reply.error == AuthError::InvalidUserToken || reply.error == AuthError::UserNotFound)
       EndSessionOf(user);
@@ -316,7 +316,7 @@ Task<AuthSession::UserPtr> AuthSession::Link(const User* user, const Credential&
     }
     const auto reply = self->client.Post("/v1/linkWithCredential", body, *token);
     if (!reply.ok) {
-      source.SetError(reply.error, reply.message);
+      source.SetError(reply.Error());
       return;
     }
     if (!self->UpdateCurrent(user, reply.body)) {
@@ -345,7 +345,7 @@ Task<AuthSession::UserPtr> AuthSession::Unlink(const User* user, const std::stri
     }
     const auto reply = self->client.Post("/v1/unlink", {{"providerId", providerId}}, *token);
     if (!reply.ok) {
-      source.SetError(reply.error, reply.message);
+      source.SetError(reply.Error());
       return;
     }
     if (!self->UpdateCurrent(user, reply.body)) {
@@ -374,7 +374,7 @@ Task<bool> AuthSession::Delete(const User* user) {
     }
     const auto reply = self->client.Post("/v1/deleteAccount", json::object(), *token);
     if (!reply.ok) {
-      source.SetError(reply.error, reply.message);
+      source.SetError(reply.Error());
       return;
     }
     self->EndSessionOf(user);
@@ -394,9 +394,11 @@ void AuthSession::VerifyPhone(const PhoneAuthOptions& options, PhoneVerification
     const auto reply = self->client.Post("/v1/sendVerificationCode", {{"phoneNumber", wait->phoneNumber}});
     const std::string verificationId = TextField(reply.body, "verificationId");
     if (!reply.ok || verificationId.empty()) {
-      const std::string message = reply.ok ? "The identity service sent no verification id." : reply.message;
-      self->Deliver([wait, message] {
-        if (wait->callbacks.verificationFailed) wait->callbacks.verificationFailed(message);
+      const TaskError error =
+          reply.ok ? TaskError{AuthError::Internal, "The identity service sent no verification id.", {}, 0}
+                   : reply.Error();
+      self->Deliver([wait, error] {
+        if (wait->callbacks.verificationFailed) wait->callbacks.verificationFailed(error);
       });
       return;
     }

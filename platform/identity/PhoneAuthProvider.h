@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/identity/Credential.h"
+#include "platform/identity/TaskError.h"
 #include "platform/identity/fwd.h"
 
 namespace platform::identity {
@@ -23,7 +24,8 @@ struct PhoneAuthOptions {
 // verification; codeSent comes before the last two. All are called on the frame thread.
 struct PhoneVerificationCallbacks {
   std::function<void(const Credential&)> verificationCompleted;
-  std::function<void(const std::string& error)> verificationFailed;
+  // The service's reason: `message` is its text, `code` and `retryAfterSeconds` say what a person can do.
+  std::function<void(const TaskError& error)> verificationFailed;
   std::function<void(const std::string& verificationId, const ForceResendingToken&)> codeSent;
   std::function<void(const std::string& verificationId)> codeAutoRetrievalTimedOut;
 };

@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace platform::identity {
 
 ServiceClient::ServiceClient(const AppOptions& options) : options(options) {
@@ -51,7 +54,17 @@ ServiceReply ServiceClient::Post(const std::string& path, const nlohmann::json& 
     const auto error = reply.body.find("error");
     if (error != reply.body.end() && error->is_object()) {
       reply.error = AuthErrorFromServiceCode(error->value("code", ""));
-      reply.message = error->value("message", "");
+      const auto message = error->find("message");
+      if (message != error->end() && message->is_string()) reply.message = message->get<std::string>();
+      const auto retry = error->find("retryAfter");
+      if (retry != error->end() && retry->is_number_integer() && retry->get<std::int64_t>() > 0)
+        reply.retryAfterSeconds = static_cast<int>(std::min<std::int64_t>(retry->get<std::int64_t>(), 86400));
+    }
+    if (reply.retryAfterSeconds == 0 && result->has_header("Retry-After")) {
+      // Seconds only; the date form is not worth a parser here.
+      const std::string value = result->get_header_value("Retry-After");
+      if (!value.empty() && value.size() <= 6 && value.find_first_not_of("0123456789") == std::string::npos)
+        reply.retryAfterSeconds = std::min(std::stoi(value), 86400);
     }
     if (reply.error == AuthError::None) reply.error = AuthError::Failure;
     if (reply.message.empty())

@@ -6,6 +6,7 @@
 
 #include "platform/identity/AppOptions.h"
 #include "platform/identity/AuthError.h"
+#include "platform/identity/TaskError.h"
 
 namespace httplib {
 class Client;
@@ -18,6 +19,10 @@ struct ServiceReply {
   nlohmann::json body;
   AuthError error = AuthError::None;
   std::string message;
+  // From the error's "retryAfter" (seconds) or the HTTP Retry-After header; 0 when neither is there.
+  int retryAfterSeconds = 0;
+
+  TaskError Error() const { return TaskError{error, message, {}, retryAfterSeconds}; }
 };
 
 // The HTTP JSON calls to the identity service. Used from the worker thread only. Bodies and headers are

@@ -12,6 +12,8 @@ struct TaskError {
   AuthError code = AuthError::Failure;
   std::string message;
   std::vector<TaskError> inner;
+  // When the service refused for too many attempts: how long it asked to wait (0: it did not say).
+  int retryAfterSeconds = 0;
 
   // This error and every nested one, outermost first.
   std::vector<TaskError> Flatten() const {
@@ -22,7 +24,7 @@ struct TaskError {
 
  private:
   void AppendTo(std::vector<TaskError>& all) const {
-    all.push_back({code, message, {}});
+    all.push_back({code, message, {}, retryAfterSeconds});
     for (const auto& error : inner)
       error.AppendTo(all);
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/netlib/ErrorMessages.h"
+#include "platform/netlib/LoggableText.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/User.h"
 #include "protocol/Fields.h"
@@ -115,7 +116,7 @@ void ClientModel::Apply(const protocol::Message& message, const Emit& emit) {
       if (!e.success) {
         e.errorCode = body.FindInt(fd::kCode).value_or(0);
         e.errorMessage = ErrorMessages::Format(e.errorCode, ArgsOf(body));
-        spdlog::warn("the server refused the connection: {}", e.errorMessage);
+        spdlog::warn("the server refused the connection: {}", LoggableText(e.errorMessage));
       }
       return emit(e);
     }
@@ -229,7 +230,7 @@ void ClientModel::Apply(const protocol::Message& message, const Emit& emit) {
       const std::int32_t code = body.GetInt(fd::kCode);
       const auto request = static_cast<MessageType>(body.FindInt(fd::kRequest).value_or(0));
       spdlog::warn("the server refused {}: {} (code {})", protocol::MessageTypeName(request),
-                   ErrorMessages::Format(code, ArgsOf(body)), code);
+                   LoggableText(ErrorMessages::Format(code, ArgsOf(body))), code);
       return;
     }
     default:

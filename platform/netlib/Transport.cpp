@@ -6,6 +6,7 @@
 #include <asio/write.hpp>
 #include <limits>
 
+#include "platform/netlib/LoggableText.h"
 #include "protocol/Decoder.h"
 #include "protocol/Encoder.h"
 #include "protocol/Fields.h"
@@ -138,8 +139,9 @@ void Transport::OnFrame(std::string_view body) {
     case MessageType::kDisconnect:
       serverReason_ = message.body->GetUtfString(fd::kReason);
       spdlog::info(
-          "the server is closing the connection: {} {}", serverReason_,
-          message.body->FindUtfString(fd::kMessage) ? *message.body->FindUtfString(fd::kMessage) : "");
+          "the server is closing the connection: {} {}", LoggableText(serverReason_),
+          LoggableText(message.body->FindUtfString(fd::kMessage) ? *message.body->FindUtfString(fd::kMessage)
+                                                                 : std::string()));
       return;
     case MessageType::kHandshakeAnswer: {
       const bool ok = message.body->GetBool(fd::kOk);

@@ -115,6 +115,7 @@ struct IdentityApi::Failure {
   int status = 400;
   std::string code;
   std::string message;
+  std::int64_t retryAfter = 0;  // seconds until trying again can work; 0: not known or not the point
 };
 
 struct IdentityApi::Resolved {
@@ -148,8 +149,13 @@ IdentityApi::Response Ok(const json& body) {
   return {200, Dump(body)};
 }
 
-IdentityApi::Response Fail(int status, const std::string& code, const std::string& message) {
-  return {status, Dump({{"error", {{"code", code}, {"message", message}}}})};
+// A refusal for too many attempts says in "retryAfter" how many seconds the caller has to wait, so that a
+// client can tell its user in the user's own language.
+IdentityApi::Response Fail(int status, const std::string& code, const std::string& message,
+                           std::int64_t retryAfter = 0) {
+  nlohmann::json error = {{"code", code}, {"message", message}};
+  if (retryAfter > 0) error["retryAfter"] = retryAfter;
+  return {status, Dump({{"error", error}})};
 }
 
 }  // namespace
@@ -198,7 +204,7 @@ IdentityApi::Response IdentityApi::Handle(std::string_view path, std::string_vie
   if (!needsUser) return Fail(404, "not-found", "There is no such operation.");
   Failure failure;
   auto userId = BearerUser(authorization, failure);
-  if (!userId) return Fail(failure.status, failure.code, failure.message);
+  if (!userId) return Fail(failure.status, failure.code, failure.message, failure.retryAfter);
   if (path == "/v1/lookup") return Lookup(*userId);
   if (path == "/v1/linkWithCredential") return LinkWithCredential(*userId, request, from);
   if (path == "/v1/unlink") return Unlink(*userId, request);
@@ -379,7 +385,8 @@ std::optional<IdentityApi::Resolved> IdentityApi::ResolvePassword(const std::str
       failure = {429, "too-many-attempts",
                  "Too many wrong passwords for this account; try again in " +
                      std::to_string(record->lockedUntil - now) +
-                     (record->lockedUntil - now == 1 ? " second." : " seconds.")};
+                     (record->lockedUntil - now == 1 ? " second." : " seconds."),
+                 record->lockedUntil - now};
       return std::nullopt;
     }
     // An account that is being slowed down takes one attempt at a time: this one holds the next slot
@@ -425,7 +432,7 @@ std::optional<IdentityApi::Resolved> IdentityApi::Resolve(const Request& credent
   if (guessable && !source.empty()) {
     if (const auto wait = failuresBySource.FullFor(source, clock->NowSeconds()); wait > 0) {
       failure = {429, "too-many-attempts",
-                 "Too many failed sign-ins from this address; try again in " + Minutes(wait) + "."};
+                 "Too many failed sign-ins from this address; try again in " + Minutes(wait) + ".", wait};
       return std::nullopt;
     }
   }
@@ -493,14 +500,14 @@ IdentityApi::Response IdentityApi::SignInWithCredential(const Request& request, 
   std::optional<Resolved> resolved;
   if (isPassword) {
     resolved = Resolve(*credential, false, source, failure);  // takes the lock itself around hashing
-    if (!resolved) return Fail(failure.status, failure.code, failure.message);
+    if (!resolved) return Fail(failure.status, failure.code, failure.message, failure.retryAfter);
     std::lock_guard guard(lock);
     spdlog::info("identity: e-mail sign-in of user {}", resolved->existingUserId);
     return Session(resolved->existingUserId);
   }
   std::lock_guard guard(lock);
   resolved = Resolve(*credential, false, source, failure);
-  if (!resolved) return Fail(failure.status, failure.code, failure.message);
+  if (!resolved) return Fail(failure.status, failure.code, failure.message, failure.retryAfter);
   if (auto owner = store.FindUserByProvider(resolved->provider.providerId, resolved->provider.uid)) {
     spdlog::info("identity: {} sign-in of user {}", resolved->provider.providerId, *owner);
     return Session(*owner);
@@ -525,15 +532,15 @@ IdentityApi::Response IdentityApi::SendVerificationCode(const Request& request, 
   std::lock_guard guard(lock);
   const std::int64_t now = clock->NowSeconds();
   const std::string numberAndSource = *phone + " " + source;
-  if (!source.empty() && codesBySource.FullFor(source, now) > 0) {
+  if (const auto wait = source.empty() ? 0 : codesBySource.FullFor(source, now); wait > 0) {
     spdlog::warn("identity: SMS refused to {}: too many codes asked for from there", source);
-    return Fail(429, "too-many-requests",
-                "Too many codes were asked for from this address; try again later.");
+    return Fail(429, "too-many-requests", "Too many codes were asked for from this address; try again later.",
+                wait);
   }
-  if (!source.empty() && codesByNumberAndSource.FullFor(numberAndSource, now) > 0) {
+  if (const auto wait = source.empty() ? 0 : codesByNumberAndSource.FullFor(numberAndSource, now); wait > 0) {
     spdlog::warn("identity: SMS limit reached for {} from {}", OutboxSmsGateway::MaskPhoneNumber(*phone),
                  source);
-    return Fail(429, "too-many-requests", "Too many codes were sent to this number; try again later.");
+    return Fail(429, "too-many-requests", "Too many codes were sent to this number; try again later.", wait);
   }
   // Codes asked for from elsewhere can only slow the number's owner down, never stop him.
   if (store.CountPhoneVerificationsSince(*phone, now - 3600) >= limits.freeCodesPerNumberPerHour) {
@@ -541,7 +548,8 @@ IdentityApi::Response IdentityApi::SendVerificationCode(const Request& request, 
     if (wait > 0) {
       return Fail(429, "too-many-requests",
                   "A code was sent to this number moments ago; ask again in " + std::to_string(wait) +
-                      (wait == 1 ? " second." : " seconds."));
+                      (wait == 1 ? " second." : " seconds."),
+                  wait);
     }
   }
   store.PrunePhoneVerifications(now - 24 * 3600);
@@ -599,7 +607,7 @@ IdentityApi::Response IdentityApi::LinkWithCredential(const std::string& userId,
   std::lock_guard guard(lock);
   Failure failure;
   auto resolved = Resolve(*credential, true, source, failure);
-  if (!resolved) return Fail(failure.status, failure.code, failure.message);
+  if (!resolved) return Fail(failure.status, failure.code, failure.message, failure.retryAfter);
   const auto& provider = resolved->provider;
   if (auto owner = store.FindUserByProvider(provider.providerId, provider.uid)) {
     if (*owner == userId) return TokenAndUser(userId);

@@ -22,6 +22,7 @@
 #include "platform/engine/Object.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/ServerEvent.h"
+#include "tests/support/PlainText.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestGameServer.h"
 
@@ -104,7 +105,7 @@ class ConnectionFixture : public testsupport::ProgramFixture {
     EXPECT_TRUE(FramesUntil([&] { return answered > 0; })) << cmd;
     Client().RemoveEventListener(id);
   }
-  std::string ToastText() { return std::string(Toast::Instance->message->Text()); }
+  std::string ToastText() { return testsupport::WithoutFontTags(Toast::Instance->message->Text()); }
   bool ToastShown() { return Toast::Instance->panel->ActiveSelf(); }
 
   std::unique_ptr<testsupport::TestGameServer> server;

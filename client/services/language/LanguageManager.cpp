@@ -65,6 +65,27 @@ std::string LanguageManager::Convert(std::string_view value) {
   return GetString(value, value);
 }
 
+std::string LanguageManager::Format(std::string_view key, std::string_view defaultValue,
+                                    const std::vector<std::string>& args) {
+  std::string text = GetString(key, defaultValue);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string placeholder = "{" + std::to_string(i) + "}";
+    // Replaced once per placeholder, left to right; an argument's own braces are never read again.
+    std::size_t from = 0;
+    while ((from = text.find(placeholder, from)) != std::string::npos) {
+      text.replace(from, placeholder.size(), args[i]);
+      from += args[i].size();
+    }
+  }
+  return text;
+}
+
+std::string_view LanguageManager::WithoutFontTag(std::string_view text) {
+  if (text.substr(0, 6) != "<font=") return text;
+  const auto close = text.find('>');
+  return close == std::string_view::npos ? text : text.substr(close + 1);
+}
+
 Language LanguageManager::GetLanguage() {
   // A stored number outside the enumeration is kept as it is: it matches no text and no font, so every
   // lookup falls back to its default.

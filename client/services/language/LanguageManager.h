@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/services/language/Language.h"
 #include "client/services/language/LanguageList.h"
@@ -30,6 +31,12 @@ class LanguageManager {
   static std::string GetString(std::string_view key, std::string_view defaultValue);
   // GetString(value, value): for texts that are their own key, such as the last actions the server sends.
   static std::string Convert(std::string_view value);
+  // GetString with "{0}", "{1}", ... replaced by `args` in order (a placeholder without an argument stays).
+  static std::string Format(std::string_view key, std::string_view defaultValue,
+                            const std::vector<std::string>& args);
+
+  // `text` without the "<font=NAME>" that GetString put in front (for logs, which are plain English).
+  static std::string_view WithoutFontTag(std::string_view text);
 
   static common::language::Language GetLanguage();
   static void SetLanguage(common::language::Language language);

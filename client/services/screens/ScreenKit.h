@@ -31,4 +31,20 @@ engine::Label& Text(engine::Engine& engine, engine::Object& parent, std::string_
 engine::Button& TextButton(engine::Engine& engine, engine::Object& parent, std::string_view name, float x,
                            float y, float w, float h, std::string_view caption, engine::Color color = kGold);
 
+// The same with a text from the language list: `key` in the chosen language (`defaultValue` when the
+// list lacks it), kept by a LanguageText on the label. Every fixed text a player reads is made this way.
+engine::Label& LocalText(engine::Engine& engine, engine::Object& parent, std::string_view name, float x,
+                         float y, float w, float h, std::string_view key, std::string_view defaultValue,
+                         int size = 24, engine::Color color = kCream,
+                         engine::HAlign align = engine::HAlign::Center);
+engine::Button& LocalButton(engine::Engine& engine, engine::Object& parent, std::string_view name, float x,
+                            float y, float w, float h, std::string_view key, std::string_view defaultValue,
+                            engine::Color color = kGold);
+// Wraps `label`'s text and makes it smaller (from `size` down to `minSize`, in steps of 2) until all of it
+// fits the label's box; false when it is still too tall at `minSize`.
+bool ShrinkToFit(engine::Label& label, int size, int minSize);
+// Puts a LanguageText on `label` and shows its text now (a label inside a hidden dialog is right before
+// it is first shown).
+void Localise(engine::Label& label, std::string_view key, std::string_view defaultValue);
+
 }  // namespace screenkit

@@ -9,8 +9,10 @@ class Label;
 class Object;
 }  // namespace engine
 
-// A one-line message banner: red for errors, green for successes, hidden again after three seconds
-// of game time. A new message replaces the shown one at once and restarts the timer; nothing queues.
+// A message banner: red for errors, green for successes, hidden again after three seconds of game time.
+// A new message replaces the shown one at once and restarts the timer; nothing queues. A text too long
+// for one line wraps, in a smaller size down to kMinFontSize, and the banner grows to hold what still
+// does not fit.
 class Toast final : public engine::Component {
  public:
   // The most recently created toast.
@@ -24,6 +26,7 @@ class Toast final : public engine::Component {
   void Hide();
 
   static constexpr float kShowSeconds = 3.0f;
+  static constexpr int kMinFontSize = 16;
 
  protected:
   void Awake() override;
@@ -32,5 +35,11 @@ class Toast final : public engine::Component {
 
  private:
   void Show(std::string_view text, bool error);
+  void Fit();
   engine::RoutineHandle pendingHide_ = 0;
+  // The sizes the scene built, taken at the first message.
+  int baseFontSize_ = 0;
+  float baseHeight_ = 0;
+  float basePanelHeight_ = 0;
+  float baseRootHeight_ = 0;
 };

@@ -36,6 +36,7 @@
 #include "server/net/User.h"
 #include "server/net/Zone.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PlainText.h"
 #include "tests/support/ProgramFixture.h"
 
 namespace authtest {
@@ -234,7 +235,7 @@ class AuthFixture : public testsupport::ProgramFixture {
     return o != nullptr && o->ActiveInHierarchy();
   }
   std::string ToastText() {
-    return Toast::Instance ? std::string(Toast::Instance->message->Text()) : "";
+    return Toast::Instance ? testsupport::WithoutFontTags(Toast::Instance->message->Text()) : "";
   }
   bool Logged(const std::string& text) {
     return log->Contains(text);

@@ -11,6 +11,7 @@
 #include "client/auth/AuthScreens.h"
 #include "client/auth/MergeAccountDialog.h"
 #include "client/auth/PhoneAuthDialog.h"
+#include "client/auth/SmsVerification.h"
 #include "client/net/InternetConnectivityChecker.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/net/NetworkExtension.h"
@@ -26,7 +27,7 @@
 namespace authtest {
 namespace {
 
-constexpr const char* kTyped = "98765 43210";
+constexpr const char* kTyped = "9876543210";
 constexpr const char* kNormalised = "+919876543210";
 
 class AuthManagerTest : public AuthFixture {
@@ -42,9 +43,10 @@ class AuthManagerTest : public AuthFixture {
   // A phone verification through the form with a short automatic-retrieval wait, up to the code panel.
   void SendCodeFromForm(const std::string& typed) {
     auth->phoneAuthTimeoutMs = 200;
+    const int before = LoggedCount("Phone Auth, auto-verification timed out");
     Type("Canvas/LoginPanel/txtPhone", typed);
     Click("Canvas/LoginPanel/btnLogin");
-    ASSERT_TRUE(FramesUntil([&] { return Logged("Phone Auth, auto-verification timed out"); }));
+    ASSERT_TRUE(FramesUntil([&] { return LoggedCount("Phone Auth, auto-verification timed out") > before; }));
   }
 
   // The lobby's dialogs on the Dashboard canvas, as its scene builder adds them.
@@ -58,6 +60,17 @@ class AuthManagerTest : public AuthFixture {
     } else {
       Click(root + "/Panel/btnCancel");
     }
+  }
+
+  engine::Button& LoginButton() {
+    return *Find("Canvas/LoginPanel/btnLogin")->GetComponent<engine::Button>();
+  }
+  engine::Button& ResendButton() {
+    return *Find("Canvas/SmsVerification/Panel/btnResend")->GetComponent<engine::Button>();
+  }
+  void PressBack() {
+    eng->GetInput().InjectKey(SDLK_ESCAPE);
+    Frames(1);
   }
 
   void RememberTokens(const std::vector<Received>& commands) {
@@ -110,7 +123,7 @@ TEST_F(AuthManagerTest, CommandsCarryTheSignedInUsersToken) {
 TEST_F(AuthManagerTest, APhoneSignInWithTheCodeFromTheOutbox) {
   SendCodeFromForm(kTyped);
   EXPECT_TRUE(Logged("Phone Auth, code sent"));
-  EXPECT_EQ(eng->Prefs().GetString("userName"), kTyped) << "stored exactly as typed";
+  EXPECT_EQ(eng->Prefs().GetString("userName"), kTyped) << "stored as typed";
   EXPECT_FALSE(Find("Canvas/LoginPanel/btnLogin")->GetComponent<engine::Button>()->interactable);
   EXPECT_TRUE(Shown("Canvas/SmsVerification/Panel")) << "the code panel stays open after the time-out";
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
@@ -151,13 +164,20 @@ TEST_F(AuthManagerTest, AWrongOrEmptyCodeSignsNobodyIn) {
   Type("Canvas/SmsVerification/Panel/txtCode", wrong);
   Click("Canvas/SmsVerification/Panel/btnSubmit");
   ASSERT_TRUE(FramesUntil([&] { return Logged("Sign-in encountered an error."); }));
-  EXPECT_EQ(ToastText(), "Sign-in encountered an error.");
+  EXPECT_EQ(ToastText(), "The code was wrong. Tap Login for a new one.") << "the reason, not only the log";
   EXPECT_TRUE(Logged("InvalidVerificationCode: ")) << "each error is named by its code";
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
   Wait(std::chrono::milliseconds(200));
   EXPECT_FALSE(CurrentUser());
   EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
+
+  // The form is usable again: a second attempt with the right code signs in.
+  ASSERT_TRUE(LoginButton().interactable);
+  SendCodeFromForm(kTyped);
+  Type("Canvas/SmsVerification/Panel/txtCode", CodeSentTo(kNormalised));
+  Click("Canvas/SmsVerification/Panel/btnSubmit");
+  EXPECT_TRUE(FramesUntil([&] { return InLobby(); }));
 }
 
 TEST_F(AuthManagerTest, TheLoginFormChecksItsInputBeforeSendingAnSms) {
@@ -167,15 +187,18 @@ TEST_F(AuthManagerTest, TheLoginFormChecksItsInputBeforeSendingAnSms) {
   EXPECT_TRUE(Find("Canvas/LoginPanel/btnLogin")->GetComponent<engine::Button>()->interactable);
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
 
-  // Letters are stored upper-cased but the number goes out as typed (the service refuses it).
+  // The field keeps digits only, at most ten; a number the service refuses says so and frees the form.
   auth->phoneAuthTimeoutMs = 200;
-  Type("Canvas/LoginPanel/txtPhone", "98765abc");
+  Type("Canvas/LoginPanel/txtPhone", "98765abc 4321099");
+  EXPECT_EQ(Find("Canvas/LoginPanel/txtPhone")->GetComponent<engine::TextInput>()->GetText(), "9876543210");
+  Type("Canvas/LoginPanel/txtPhone", "12");
   Click("Canvas/LoginPanel/btnLogin");
-  EXPECT_EQ(eng->Prefs().GetString("userName"), "98765ABC");
+  EXPECT_EQ(eng->Prefs().GetString("userName"), "12");
   ASSERT_TRUE(FramesUntil([&] { return Logged("Phone Auth, verification failed: "); }));
-  EXPECT_EQ(ToastText().rfind("Phone Auth, verification failed: ", 0), 0u) << ToastText();
+  EXPECT_EQ(ToastText(), "This mobile number is not valid.");
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
+  EXPECT_TRUE(LoginButton().interactable);
 }
 
 TEST_F(AuthManagerTest, WithLocationServicesOffTheLoginButtonDoesNothing) {
@@ -203,14 +226,92 @@ TEST_F(AuthManagerTest, ThePhoneLinkDialogChecksItsInput) {
   Type("Canvas/PhoneAuthDialog/Panel/inputPhone", "98765 abc");
   Click("Canvas/PhoneAuthDialog/Panel/btnSubmit");
   EXPECT_EQ(ToastText(), "Not compatible...");
-  EXPECT_EQ(eng->Prefs().GetString("userName"), "98765 ABC");
+  EXPECT_EQ(eng->Prefs().GetString("userName"), "98765") << "the field keeps digits only";
   EXPECT_FALSE(auth->isLinkAccount()) << "nothing was sent";
 }
 
-TEST_F(AuthManagerTest, TheBackKeyQuits) {
-  eng->GetInput().InjectKey(SDLK_ESCAPE);
-  Frames(1);
+TEST_F(AuthManagerTest, TheBackKeyClosesTheOpenDialogFirstAndThenQuits) {
+  SendCodeFromForm(kTyped);
+  ASSERT_TRUE(Shown("Canvas/SmsVerification/Panel"));
+  PressBack();
+  EXPECT_FALSE(eng->Quitting());
+  EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel")) << "the back key cancelled the code panel";
+  EXPECT_TRUE(LoginButton().interactable);
+  PressBack();
   EXPECT_TRUE(eng->Quitting());
+  CodeSentTo(kNormalised);
+}
+
+TEST_F(AuthManagerTest, EnterInTheNumberFieldSubmitsTheForm) {
+  auth->phoneAuthTimeoutMs = 200;
+  Type("Canvas/LoginPanel/txtPhone", kTyped);
+  auto* field = Find("Canvas/LoginPanel/txtPhone")->GetComponent<engine::TextInput>();
+  eng->GetInput().SetFocus(field);
+  eng->GetInput().InjectKey(SDLK_RETURN);
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Phone Auth, code sent"); }));
+  EXPECT_FALSE(LoginButton().interactable);
+  CodeSentTo(kNormalised);
+}
+
+TEST_F(AuthManagerTest, TheCodePanelResendsAfterAWaitAndCancelFreesTheForm) {
+  SendCodeFromForm(kTyped);
+  const std::string first = CodeSentTo(kNormalised);
+  EXPECT_FALSE(ResendButton().interactable) << "a new code is offered only after a wait";
+  Seconds(SmsVerification::kResendWaitSeconds + 0.1f);
+  ASSERT_TRUE(ResendButton().interactable);
+  Click("Canvas/SmsVerification/Panel/btnResend");
+  ASSERT_TRUE(FramesUntil([&] { return LoggedCount("Phone Auth, code sent") == 2; }));
+  const std::string second = CodeSentTo(kNormalised);
+  ASSERT_NE(second, first);
+  EXPECT_FALSE(ResendButton().interactable);
+
+  // Cancelled, the late answers of the verification change nothing and the form is usable again.
+  Click("Canvas/SmsVerification/Panel/btnCancel");
+  EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
+  EXPECT_TRUE(LoginButton().interactable);
+  Wait(std::chrono::milliseconds(400));
+  EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
+
+  // The service's own limits: after a number's first codes of the hour the next waits a while after the
+  // last one, and the form says how long, in seconds.
+  SendCodeFromForm(kTyped);
+  CodeSentTo(kNormalised);
+  Click("Canvas/SmsVerification/Panel/btnCancel");
+  Click("Canvas/LoginPanel/btnLogin");
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Phone Auth, verification failed: "); }));
+  const std::string refused = ToastText();
+  EXPECT_EQ(refused.rfind("Too many attempts, try again in ", 0), 0u) << refused;
+  EXPECT_EQ(refused.substr(refused.size() - 9), " seconds.") << refused;
+  EXPECT_TRUE(LoginButton().interactable);
+}
+
+TEST_F(AuthManagerTest, WithTheSignInServiceDownTheFormSaysSoAndStaysUsable) {
+  identity->Stop();
+  Type("Canvas/LoginPanel/txtPhone", kTyped);
+  Click("Canvas/LoginPanel/btnLogin");
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Phone Auth, verification failed: "); }));
+  EXPECT_EQ(ToastText(), "No connection to the sign-in service.");
+  EXPECT_TRUE(LoginButton().interactable);
+  EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
+
+  Click("Canvas/LoginPanel/btnGuest");
+  ASSERT_TRUE(FramesUntil([&] { return Logged("Sign-in encountered an error."); }));
+  EXPECT_EQ(ToastText(), "No connection to the sign-in service.");
+}
+
+TEST_F(AuthManagerTest, AGameServerThatCannotBeReachedIsShownAndRetryConnects) {
+  game->Stop();
+  Click("Canvas/LoginPanel/btnGuest");
+  ASSERT_TRUE(FramesUntil([&] { return Shown("Canvas/ConnectionError/Panel"); }, std::chrono::seconds(15)));
+  EXPECT_EQ(testsupport::WithoutFontTags(
+                Find("Canvas/ConnectionError/Panel/Message")->GetComponent<engine::Label>()->Text()),
+            "The game server could not be reached. Is it running?");
+  ASSERT_TRUE(Shown("Canvas/ConnectionError/Panel/btnRetry"));
+
+  StartGameServer();
+  contexts->network.connectionConfigs().value->port = game->Port();
+  Click("Canvas/ConnectionError/Panel/btnRetry");
+  EXPECT_TRUE(FramesUntil([&] { return InLobby(); }));
 }
 
 TEST_F(AuthManagerTest, StatusLineNamesWhatIsMissing) {
@@ -226,7 +327,9 @@ TEST_F(AuthManagerTest, StatusLineNamesWhatIsMissing) {
     args.IsConnected = c.connected;
     args.IsLocation = c.location;
     InternetConnectivityChecker::ConnectivityChangeEvent.Invoke(*InternetConnectivityChecker::Instance, args);
-    EXPECT_EQ(Find("Canvas/LoginPanel/StatusText")->GetComponent<engine::Label>()->Text(), c.line);
+    EXPECT_EQ(testsupport::WithoutFontTags(
+                  Find("Canvas/LoginPanel/StatusText")->GetComponent<engine::Label>()->Text()),
+              c.line);
   }
 }
 

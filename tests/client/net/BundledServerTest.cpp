@@ -1,7 +1,14 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "client/net/BundledServer.h"
 #include "tests/support/HeadlessEngine.h"
@@ -11,6 +18,28 @@ namespace {
 // The real server executable, built beside the client.
 std::filesystem::path ServerExecutable() {
   return std::filesystem::path(TP_SERVER_EXECUTABLE);
+}
+
+bool WaitUntilDead(BundledServer& server) {
+  for (int i = 0; i < 500; ++i) {
+    if (!server.Alive()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A listening socket on the loopback port, or -1.
+int ListenOn(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 1) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 TEST(BundledServerTest, StartsTheServerOnAFreePortWithItsIdentityServiceAndStopsIt) {
@@ -23,6 +52,56 @@ TEST(BundledServerTest, StartsTheServerOnAFreePortWithItsIdentityServiceAndStops
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "teenpatti.sqlite3"));
   server.Stop();
   EXPECT_FALSE(server.running());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BundledServerTest, ADeadServerIsStartedAgainOnceOnTheSamePorts) {
+  const auto dir = testsupport::FreshTestFolder("bundled-restart");
+  BundledServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(ServerExecutable(), dir / "data", {}, &error)) << error;
+  const auto port = server.port();
+  const std::string identity = server.identityUrl();
+  EXPECT_TRUE(server.Alive());
+
+  ::kill(server.pid(), SIGKILL);
+  ASSERT_TRUE(WaitUntilDead(server));
+  ASSERT_TRUE(server.RestartOnce(&error)) << error;
+  EXPECT_TRUE(server.Alive());
+  EXPECT_EQ(server.port(), port) << "the client's settings stay right";
+  EXPECT_EQ(server.identityUrl(), identity);
+
+  ::kill(server.pid(), SIGKILL);
+  ASSERT_TRUE(WaitUntilDead(server));
+  EXPECT_FALSE(server.RestartOnce(&error)) << "only once";
+  EXPECT_NE(error.find("stopped again"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BundledServerTest, AServerThatCannotStartIsReportedInItsOwnWords) {
+  const auto dir = testsupport::FreshTestFolder("bundled-refused");
+  std::string error;
+  {
+    // A data folder that cannot be made (a file stands in its place), as on a read-only or full disk.
+    std::ofstream(dir / "occupied") << "not a folder";
+    BundledServer server;
+    EXPECT_FALSE(server.Start(ServerExecutable(), dir / "occupied", {}, &error));
+    EXPECT_EQ(error.rfind("cannot use data directory", 0), 0u) << error;
+    EXPECT_FALSE(server.running());
+  }
+  {
+    // Its port taken by someone else while it was down: the restart says so instead of going elsewhere.
+    BundledServer server;
+    ASSERT_TRUE(server.Start(ServerExecutable(), dir / "data", {}, &error)) << error;
+    const auto port = server.port();
+    ::kill(server.pid(), SIGKILL);
+    ASSERT_TRUE(WaitUntilDead(server));
+    const int squatter = ListenOn(port);
+    ASSERT_GE(squatter, 0);
+    EXPECT_FALSE(server.RestartOnce(&error));
+    EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(port)), std::string::npos) << error;
+    ::close(squatter);
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "client/net/ConnectionErrorDialog.h"
 #include "client/services/screens/Toast.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
 #include "platform/netlib/Room.h"
@@ -81,6 +83,21 @@ TEST_F(LoginConnectionServiceTest, NoServerListeningIsReportedAndTheButtonComesB
   EXPECT_EQ(ToastText(), "Error when connecting with server..");
   EXPECT_TRUE(log.Contains("Connection failed; is the server running at all?"));
   EXPECT_GE(buttonEnabled.load(), 1);
+}
+
+TEST_F(LoginConnectionServiceTest, AConnectionLostInTheLobbyIsSaidOnTheLoginScreenWithARetry) {
+  LoginConnectionService::singleton().Login("dev:asha");
+  ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
+  server.reset();  // the server goes away under the lobby
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        return eng->ActiveSceneName() == scenes::kLogin && ConnectionErrorDialog::Instance != nullptr &&
+               ConnectionErrorDialog::Instance->Shown();
+      },
+      std::chrono::seconds(10)));
+  EXPECT_EQ(testsupport::WithoutFontTags(ConnectionErrorDialog::Instance->message->Text()),
+            "The connection to the game server was lost.");
+  EXPECT_TRUE(ConnectionErrorDialog::Instance->retryButton->GetObject().ActiveSelf());
 }
 
 }  // namespace

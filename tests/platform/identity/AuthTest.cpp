@@ -80,8 +80,8 @@ class AuthTest : public ::testing::Test {
       EXPECT_EQ(id, verificationId);
       ended = true;
     };
-    callbacks.verificationFailed = [&](const std::string& error) {
-      events.push_back("failed: " + error);
+    callbacks.verificationFailed = [&](const TaskError& error) {
+      events.push_back("failed: " + error.message);
       ended = true;
     };
     callbacks.verificationCompleted = [&](const Credential& credential) {

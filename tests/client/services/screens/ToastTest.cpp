@@ -5,6 +5,7 @@
 #include "client/services/screens/Toast.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Object.h"
 #include "tests/support/ProgramFixture.h"
 
 namespace {
@@ -68,6 +69,32 @@ TEST_F(ToastTest, LoadingDoesNotCount) {
   EXPECT_EQ(loading->message->Text(), "Joining table...");
   loading->Hide();
   EXPECT_FALSE(loading->panel->ActiveSelf());
+}
+
+TEST_F(ToastTest, ALongTextWrapsSmallerAndTheBannerGrowsForWhatStillDoesNotFit) {
+  toast->ShowError("Wrong code");
+  const int base = toast->message->Block().FontSize();
+  const float banner = toast->panel->transform.size.y;
+  engine::Transform& box = toast->message->GetObject().transform;
+  struct Case {
+    int words;
+    bool grows;
+  };
+  for (const Case& c : {Case{20, false}, Case{120, true}}) {
+    std::string text;
+    for (int i = 0; i < c.words; ++i)
+      text += "reason ";
+    toast->ShowError(text);
+    SCOPED_TRACE(c.words);
+    EXPECT_LT(toast->message->Block().FontSize(), base);
+    EXPECT_GE(toast->message->Block().FontSize(), Toast::kMinFontSize);
+    EXPECT_LE(toast->message->HeightFor(box.size.x), box.size.y) << "every line inside the label";
+    EXPECT_GE(toast->panel->transform.size.y, box.size.y) << "and the label inside the banner";
+    EXPECT_EQ(toast->panel->transform.size.y > banner, c.grows);
+  }
+  toast->ShowSuccess("Phone Auth, code sent!");
+  EXPECT_EQ(toast->message->Block().FontSize(), base) << "a short text is back at the scene's size";
+  EXPECT_EQ(toast->panel->transform.size.y, banner);
 }
 
 }  // namespace
