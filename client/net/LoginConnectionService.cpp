@@ -6,8 +6,6 @@
 #include "client/core/MainThreadDispatcher.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/NetworkContext.h"
-#include "client/core/AppEngine.h"
-#include "client/core/MainThreadDispatcher.h"
 #include "client/net/BundledServer.h"
 #include "client/net/ConnectionConfigs.h"
 #include "client/net/ConnectionErrorDialog.h"

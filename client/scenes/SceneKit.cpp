@@ -4,11 +4,11 @@
 
 #include "client/net/LowNetwork.h"
 #include "client/net/PingPong.h"
+#include "client/services/audio/SoundBank.h"
+#include "client/services/audio/Sounds.h"
 #include "client/services/screens/BackKeyDialog.h"
 #include "client/services/screens/BackKeyRouter.h"
 #include "client/services/screens/Loading.h"
-#include "client/services/audio/SoundBank.h"
-#include "client/services/audio/Sounds.h"
 #include "client/services/screens/Toast.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Button.h"

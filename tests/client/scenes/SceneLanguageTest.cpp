@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "client/frame/ServiceSetup.h"
 #include "client/scenes/Scenes.h"
 #include "client/services/language/Language.h"
 #include "client/services/language/LanguageManager.h"
-#include "client/frame/ServiceSetup.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Gallery.h"
 #include "platform/engine/Label.h"
