@@ -4,6 +4,7 @@
 #include "client/auth/IdentitySettings.h"
 #include "client/auth/PhoneNumber.h"
 #include "client/services/audio/AudioService.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
 #include "platform/engine/Button.h"
@@ -38,17 +39,20 @@ void PhoneAuthDialog::OnLoginClick() {
   const std::string upper = phone::UpperCased(typed);
   if (btnSubmit != nullptr) btnSubmit->interactable = false;
   if (upper.empty()) {
-    if (Toast::Instance != nullptr) Toast::Instance->ShowError("Enter number..");
+    if (Toast::Instance != nullptr)
+      Toast::Instance->ShowError(LanguageManager::GetString("msg_enter_number", "Enter number.."));
     if (btnSubmit != nullptr) btnSubmit->interactable = true;
     return;
   }
   GetEngine().Prefs().SetString(phone::kUserNamePreference, upper);
   if (IdentitySettings::Current().developmentMode) {
-    if (Toast::Instance != nullptr) Toast::Instance->ShowError("Not compatible...");
+    if (Toast::Instance != nullptr)
+      Toast::Instance->ShowError(LanguageManager::GetString("msg_not_compatible", "Not compatible..."));
     return;
   }
   Hide();
-  if (Loading::Instance != nullptr) Loading::Instance->Show("Sending SMS...");
+  if (Loading::Instance != nullptr)
+    Loading::Instance->Show(LanguageManager::GetString("msg_sending_sms", "Sending SMS..."));
   if (AuthManager* auth = AuthManager::Instance())
     auth->VerifyPhoneNumber(phone::WithCountryPrefix(typed), true);
 }

@@ -1,6 +1,7 @@
 #include "client/net/LeaveRoomSystem.h"
 
 #include "client/ecs/Contexts.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Loading.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/User.h"
@@ -17,7 +18,8 @@ void LeaveRoomSystem::Execute(std::vector<NetworkEntity*>& entities) {
       client->LeaveRoom();
       if (const auto me = client->MySelf()) me->SetVariablesNull();
     }
-    if (Loading::Instance != nullptr) Loading::Instance->Show("Loading..");
+    if (Loading::Instance != nullptr)
+      Loading::Instance->Show(LanguageManager::GetString("msg_loading", "Loading.."));
     e->isDestroy(true);  // consumed, like every command entity
   }
 }
