@@ -242,6 +242,20 @@ TEST_F(AuthManagerTest, TheBackKeyClosesTheOpenDialogFirstAndThenQuits) {
   CodeSentTo(kNormalised);
 }
 
+TEST_F(AuthManagerTest, InTheLobbyTheBackKeyClosesTheDialogsOpenedLastFirstAndThenQuits) {
+  GuestToLobby();
+  PhoneAuthDialog::Instance->Show();
+  MergeAccountDialog::Instance->Show();
+  PressBack();
+  EXPECT_FALSE(Shown("Canvas/MergeAccountDialog/Panel")) << "the one opened last";
+  EXPECT_TRUE(Shown("Canvas/PhoneAuthDialog/Panel"));
+  PressBack();
+  EXPECT_FALSE(Shown("Canvas/PhoneAuthDialog/Panel"));
+  EXPECT_FALSE(eng->Quitting());
+  PressBack();
+  EXPECT_TRUE(eng->Quitting());
+}
+
 TEST_F(AuthManagerTest, EnterInTheNumberFieldSubmitsTheForm) {
   auth->phoneAuthTimeoutMs = 200;
   Type("Canvas/LoginPanel/txtPhone", kTyped);
