@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "server/game/AvatarImage.h"
+#include "server/http/HttpPort.h"
 
 namespace server::game {
 
@@ -14,12 +15,8 @@ std::unique_ptr<AvatarServer> AvatarServer::Start(const std::string& host, int p
   server->http_ = std::make_unique<httplib::Server>();
   server->http_->new_task_queue = [] { return new httplib::ThreadPool(2); };
   AddRoutes(*server->http_);
-  server->port_ = port == 0 ? server->http_->bind_to_any_port(host)
-                            : (server->http_->bind_to_port(host, port) ? port : -1);
-  if (server->port_ <= 0) {
-    error = "cannot listen on " + host + ":" + std::to_string(port);
-    return nullptr;
-  }
+  server->port_ = server::http::HttpPort::Bind(*server->http_, host, port, error);
+  if (server->port_ <= 0) return nullptr;
   server->listener_ = std::thread([http = server->http_.get()] { http->listen_after_bind(); });
   // stop() only takes effect once the accept loop runs.
   while (!server->http_->is_running())

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "server/http/HttpPort.h"
 #include "server/identity/DeadlineHttpServer.h"
 #include "server/identity/ElasticTaskQueue.h"
 #include "server/identity/IdentityApi.h"
@@ -160,13 +161,8 @@ bool IdentityService::Start(std::string& error) {
     res.set_content(std::move(answer.body), "application/json");
   });
 
-  if (settings.port == 0) {
-    boundPort = http->bind_to_any_port(settings.host);
-  } else {
-    boundPort = http->bind_to_port(settings.host, settings.port) ? settings.port : -1;
-  }
+  boundPort = server::http::HttpPort::Bind(*http, settings.host, settings.port, error);
   if (boundPort <= 0) {
-    error = "cannot listen on " + settings.host + ":" + std::to_string(settings.port);
     http.reset();
     boundPort = 0;
     return false;

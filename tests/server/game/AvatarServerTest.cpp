@@ -28,5 +28,17 @@ TEST(AvatarServerTest, ServesAStablePicturePerKeyAndNothingElse) {
   server->Stop();
 }
 
+TEST(AvatarServerTest, ASecondServerOnATakenPortFailsWithTheReason) {
+  std::string error;
+  auto first = AvatarServer::Start("127.0.0.1", 0, error);
+  ASSERT_TRUE(first) << error;
+  auto second = AvatarServer::Start("127.0.0.1", first->Port(), error);
+  EXPECT_FALSE(second) << "two servers share port " << first->Port();
+  EXPECT_NE(
+      error.find("cannot listen on 127.0.0.1:" + std::to_string(first->Port()) + ": Address already in use"),
+      std::string::npos)
+      << error;
+}
+
 }  // namespace
 }  // namespace server::game

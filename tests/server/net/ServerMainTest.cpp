@@ -20,12 +20,14 @@ struct Process {
   FILE* out = nullptr;
 };
 
-Process Launch(const std::vector<std::string>& args) {
+// With `withErrors`, stderr goes into the same pipe (for a process that is read to its end).
+Process Launch(const std::vector<std::string>& args, bool withErrors = false) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeFds[1], STDOUT_FILENO);
+    if (withErrors) dup2(pipeFds[1], STDERR_FILENO);
     close(pipeFds[0]);
     std::vector<char*> argv;
     static std::string exe = TEENPATTI_SERVER;
@@ -45,6 +47,30 @@ int Wait(const Process& p) {
   waitpid(p.pid, &status, 0);
   if (p.out) fclose(p.out);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the process says until it ends, or up to its ready line (then it serves and would not end).
+std::string ReadUntilEndOrReady(const Process& p) {
+  std::string text;
+  char line[512] = {};
+  while (fgets(line, sizeof line, p.out)) {
+    text += line;
+    if (text.find("teenpatti-server listening on ") != std::string::npos) break;
+  }
+  return text;
+}
+
+// The port of the "teenpatti-server identity on http://HOST:PORT" line, or 0 if the process ends first.
+std::uint16_t ReadIdentityPort(const Process& p) {
+  const std::string prefix = "teenpatti-server identity on ";
+  char line[512] = {};
+  while (fgets(line, sizeof line, p.out)) {
+    const std::string text = line;
+    if (text.rfind(prefix, 0) != 0) continue;
+    const auto colon = text.rfind(':');
+    return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(text.c_str() + colon + 1));
+  }
+  return 0;
 }
 
 // The port of the "teenpatti-server listening on HOST:PORT" line, or 0 if the process ends first.
@@ -86,6 +112,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServerMainTest, ::testing::Values(SIGTERM, SIG
 TEST(ServerMainOptionsTest, RefusesABadListenAddress) {
   Process server = Launch({"--listen", "127.0.0.1:99999"});
   EXPECT_EQ(Wait(server), 2);
+}
+
+// A port is one program's: a second server on the first one's identity port does not share it but stops
+// at start, saying why.
+TEST(ServerMainOptionsTest, ASecondServerOnATakenIdentityPortStopsWithTheReason) {
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("tp-server-taken-" + std::to_string(getpid()));
+  Process first = Launch({"--listen", "127.0.0.1:0", "--identity-listen", "127.0.0.1:0", "--avatar-listen",
+                          "off", "--data-dir", (dataDir / "a").string()});
+  const std::uint16_t identityPort = ReadIdentityPort(first);
+  if (identityPort == 0) kill(first.pid, SIGKILL);
+  ASSERT_NE(identityPort, 0);
+  Process second =
+      Launch({"--listen", "127.0.0.1:0", "--identity-listen", "127.0.0.1:" + std::to_string(identityPort),
+              "--avatar-listen", "off", "--data-dir", (dataDir / "b").string()},
+             true);
+  const std::string said = ReadUntilEndOrReady(second);
+  if (said.find("listening on") != std::string::npos) kill(second.pid, SIGKILL);
+  const int code = Wait(second);
+  kill(first.pid, SIGTERM);
+  EXPECT_EQ(Wait(first), 0);
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_NE(said.find("cannot start the identity service: cannot listen on 127.0.0.1:" +
+                      std::to_string(identityPort) + ": Address already in use"),
+            std::string::npos)
+      << said;
+  std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace
