@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
         ConnectionSettings::SetLocalServer(&bundled);
         // The bundled server's identity service listens on a port of its own choosing.
         const std::string& url = bundled.identityUrl();
+        InternetConnectivityChecker::UseBundledServer(url);
         if (identityAddress.empty() && url.rfind("http://", 0) == 0) {
           std::string error;
           if (auto chosen =

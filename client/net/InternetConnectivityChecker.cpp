@@ -11,7 +11,12 @@
 InternetConnectivityChecker* InternetConnectivityChecker::Instance = nullptr;
 engine::Event<InternetConnectivityChecker&, const ConnectivityEventArgs&>
     InternetConnectivityChecker::ConnectivityChangeEvent;
-std::string InternetConnectivityChecker::probeUrl = InternetConnectivityChecker::kDefaultProbeUrl;
+std::string InternetConnectivityChecker::probeUrl;
+
+void InternetConnectivityChecker::UseBundledServer(const std::string& identityUrl) {
+  if (!probeUrl.empty() || identityUrl.empty()) return;
+  probeUrl = identityUrl + "/v1/health";
+}
 
 void InternetConnectivityChecker::Awake() {
   if (Instance != nullptr && Instance != this) {
@@ -19,7 +24,8 @@ void InternetConnectivityChecker::Awake() {
     return;
   }
   Instance = this;
-  probeUrl = GetEngine().Prefs().GetString("connectivity::probe_url", probeUrl);
+  if (probeUrl.empty()) probeUrl = GetEngine().Prefs().GetString(kProbeUrlPreference, kDefaultProbeUrl);
+  engine::Log::Info("connectivity: probing {}", probeUrl);
 }
 
 void InternetConnectivityChecker::OnDestroy() {

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "client/ecs/NetworkContext.h"
+#include "client/net/BundledServer.h"
 #include "client/net/InternetConnectivityChecker.h"
 #include "client/net/LowNetwork.h"
 #include "client/net/PingPong.h"
 #include "client/scenes/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Preferences.h"
 #include "tests/support/ConnectionFixture.h"
 #include "tests/support/ProgramFixture.h"
 
@@ -55,7 +58,7 @@ class ConnectivityTest : public testsupport::ProgramFixture {
   }
   void TearDown() override {
     InternetConnectivityChecker::ConnectivityChangeEvent.RemoveListener(listener);
-    InternetConnectivityChecker::probeUrl = InternetConnectivityChecker::kDefaultProbeUrl;
+    InternetConnectivityChecker::probeUrl.clear();
     ProgramFixture::TearDown();
   }
   // Game seconds, letting the web worker answer in between.
@@ -103,6 +106,41 @@ TEST_F(ConnectivityTest, StartingOnlineReportsNothingAndASecondCheckerLeaves) {
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(InternetConnectivityChecker::Instance, &first);
   EXPECT_EQ(eng->FindAllOfType<InternetConnectivityChecker>().size(), 1u);
+}
+
+// Local play needs no internet: with the bundled server running, the probe asks it, and a page chosen on the
+// command line is kept.
+TEST_F(ConnectivityTest, OnTheBundledServerTheProbeAsksThatServer) {
+  const auto dir = testsupport::FreshTestFolder("connectivity-bundled");
+  BundledServer bundled;
+  std::string error;
+  ASSERT_TRUE(bundled.Start(TP_SERVER_EXECUTABLE, dir / "data", {}, &error)) << error;
+
+  InternetConnectivityChecker::probeUrl = ProbePage::Offline();  // as given by --probe-url
+  InternetConnectivityChecker::UseBundledServer(bundled.identityUrl());
+  EXPECT_EQ(InternetConnectivityChecker::probeUrl, ProbePage::Offline());
+
+  InternetConnectivityChecker::probeUrl.clear();
+  InternetConnectivityChecker::UseBundledServer(bundled.identityUrl());
+  EXPECT_EQ(InternetConnectivityChecker::probeUrl, bundled.identityUrl() + "/v1/health");
+  Checker();
+  Run(3);
+  EXPECT_TRUE(events.empty()) << "the local server answered, so nothing is offline";
+
+  bundled.Stop();
+  for (int i = 0; i < 20 && events.empty(); ++i)
+    Run(1);
+  ASSERT_EQ(events.size(), 1u) << "a local server that is gone is reported";
+  EXPECT_FALSE(events[0].IsConnected);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ConnectivityTest, WithoutAChoiceTheProbeTakesThePreference) {
+  page.On();
+  InternetConnectivityChecker::probeUrl.clear();
+  eng->Prefs().SetString(InternetConnectivityChecker::kProbeUrlPreference, page.Url());
+  Checker();
+  EXPECT_EQ(InternetConnectivityChecker::probeUrl, page.Url());
 }
 
 // In the lobby over a live connection.
