@@ -1,28 +1,13 @@
 #include "server/game/AvatarImage.h"
 
-#include <array>
+#include <zlib.h>
+
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace server::game {
 namespace {
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k)
-        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i)
-    crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 void PutBig32(std::string& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8)
@@ -34,29 +19,18 @@ void Chunk(std::string& png, const char type[4], const std::string& data) {
   std::string body(type, 4);
   body += data;
   png += body;
-  PutBig32(png, Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  PutBig32(png, static_cast<std::uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
-std::string Zlib(const std::vector<std::uint8_t>& raw) {
-  std::string out = "\x78\x01";
-  std::size_t at = 0;
-  do {
-    const std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
-    const bool last = at + n == raw.size();
-    out += static_cast<char>(last ? 1 : 0);
-    out += static_cast<char>(n & 0xFF);
-    out += static_cast<char>(n >> 8);
-    out += static_cast<char>(~n & 0xFF);
-    out += static_cast<char>((~n >> 8) & 0xFF);
-    out.append(reinterpret_cast<const char*>(raw.data() + at), n);
-    at += n;
-  } while (at < raw.size());
-  std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(out, (b << 16) | a);
+// The zlib stream of an IDAT chunk, compressed as far as zlib goes.
+std::string Deflate(const std::vector<std::uint8_t>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, raw.data(), static_cast<uLong>(raw.size()),
+                Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("zlib could not compress a picture");
+  out.resize(size);
   return out;
 }
 
@@ -98,7 +72,7 @@ std::string AvatarImage::Png(std::string_view key) {
   PutBig32(header, kSize);
   header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, deflate, no filter, no interlace
   Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", Zlib(raw));
+  Chunk(png, "IDAT", Deflate(raw));
   Chunk(png, "IEND", {});
   return png;
 }

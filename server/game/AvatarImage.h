@@ -6,8 +6,8 @@
 namespace server::game {
 
 // A player's or a bot's generated picture: a symmetric pattern of squares in a colour, both drawn from
-// the key, so that a key always gives the same picture. No image library: the PNG is written directly
-// (uncompressed deflate blocks), which keeps the server free of client dependencies.
+// the key, so that a key always gives the same picture. The PNG's few chunks are written here, its pixels
+// compressed by zlib; no image library, which keeps the server free of client dependencies.
 class AvatarImage {
  public:
   static constexpr int kSize = 64;
