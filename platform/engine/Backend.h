@@ -25,6 +25,13 @@ class Backend {
   virtual bool Headless() const = 0;
   // Output pixels per canvas pixel.
   virtual float OutputScale() const { return 1; }
+  // Between a window and the whole screen; returns whether it is now fullscreen (never, without a window).
+  virtual bool ToggleFullscreen() { return false; }
+  virtual bool Fullscreen() const { return false; }
+  // Where the window is on the desktop, in screen coordinates; the canvas itself without a window.
+  virtual SDL_Rect WindowArea() const {
+    return SDL_Rect{0, 0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)};
+  }
 
   // SDL's dummy video and audio drivers with the software renderer drawing into a surface.
   static std::unique_ptr<Backend> CreateHeadless();

@@ -408,7 +408,12 @@ void Engine::PollEvents() {
         input_->InjectText(ev.text.text);
         break;
       case SDL_KEYDOWN:
-        input_->InjectKey(ev.key.keysym.sym);
+        // F11 belongs to the window, whatever has the focus.
+        if (ev.key.keysym.sym == SDLK_F11) {
+          if (!ev.key.repeat) backend_->ToggleFullscreen();
+        } else {
+          input_->InjectKey(ev.key.keysym.sym);
+        }
         break;
       default:
         break;

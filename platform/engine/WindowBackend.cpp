@@ -4,11 +4,18 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/engine/Log.h"
+#include "platform/engine/WindowSize.h"
+
 namespace engine {
 
 WindowBackend::WindowBackend(const std::string& title) {
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight),
+  // On the primary display, fitted to what its panels leave free; the canvas is letterboxed inside.
+  SDL_Rect usable{0, 0, static_cast<int>(kCanvasWidth),
+                  static_cast<int>(kCanvasHeight) + WindowSize::kDecoration};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const SDL_Rect place = WindowSize::Fit(usable);
+  window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -23,6 +30,25 @@ WindowBackend::~WindowBackend() {
   if (lastFrame_) SDL_FreeSurface(lastFrame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+bool WindowBackend::ToggleFullscreen() {
+  const bool full = !Fullscreen();
+  if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("cannot {} fullscreen: {}", full ? "enter" : "leave", SDL_GetError());
+  }
+  return Fullscreen();
+}
+
+bool WindowBackend::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+SDL_Rect WindowBackend::WindowArea() const {
+  SDL_Rect r{};
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  return r;
 }
 
 void WindowBackend::Present() {

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// A desktop window; the 1280x720 canvas is scaled to the window with letterboxing.
+// A desktop window, sized to fit the display (WindowSize); the 1280x720 canvas is scaled to the window
+// with letterboxing. F11 switches between the window and the whole screen.
 class WindowBackend : public Backend {
  public:
   explicit WindowBackend(const std::string& title);
@@ -16,6 +17,9 @@ class WindowBackend : public Backend {
   Vec2 NormalizedToCanvas(float x, float y) const override;
   bool Headless() const override { return false; }
   float OutputScale() const override;
+  bool ToggleFullscreen() override;
+  bool Fullscreen() const override;
+  SDL_Rect WindowArea() const override;
 
  private:
   SDL_Window* window_ = nullptr;
