@@ -10,6 +10,7 @@
 
 #include "client/auth/IdentitySettings.h"
 #include "client/core/AppEngine.h"
+#include "client/core/AssetPaths.h"
 #include "client/frame/ServiceSetup.h"
 #include "client/net/BundledServer.h"
 #include "client/net/ConnectionSettings.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
 
   engine::Log::Init(engine::Log::DefaultFile());
   engine::Log::Info("teenpatti {} starting{}", engine::AppInfo::Version(), headless ? " headless" : "");
+  engine::Log::Info("assets from {}", AssetPaths::Directory().string());
   if (!probeUrl.empty()) InternetConnectivityChecker::probeUrl = probeUrl;
   {
     IdentitySettings identity = IdentitySettings::Bundled(

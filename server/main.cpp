@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
   CLI::App app{"teenpatti-server: the Teen Patti game server"};
   ServeOptions serve;
   AddServeOptions(app, serve);
+  app.set_version_flag("--version", std::string("teenpatti-server ") + TP_VERSION);
 
   std::vector<Command> commands;
   // Support tools: the rank of a hand, which of two hands wins, and the proof that the ledger sums.

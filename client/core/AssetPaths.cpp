@@ -9,12 +9,17 @@ std::filesystem::path& Configured() {
   return directory;
 }
 
+// "assets" beside the executable (a build tree), else share/teenpatti/assets of the prefix it is
+// installed under; empty when neither exists.
 std::filesystem::path BesideExecutable() {
   std::error_code error;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  auto candidate = exe.parent_path() / "assets";
-  return std::filesystem::is_directory(candidate, error) ? candidate : std::filesystem::path{};
+  for (auto candidate :
+       {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share" / "teenpatti" / "assets"}) {
+    if (std::filesystem::is_directory(candidate, error)) return candidate;
+  }
+  return {};
 }
 
 }  // namespace

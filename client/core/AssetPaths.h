@@ -7,7 +7,8 @@
 class AssetPaths {
  public:
   // The assets folder: the one set with SetDirectory, else "assets" beside the executable when it
-  // exists, else the source tree's assets folder (developer runs and tests).
+  // exists, else PREFIX/share/teenpatti/assets for an executable in PREFIX/bin (installed), else the
+  // source tree's assets folder (developer runs and tests).
   static std::filesystem::path Directory();
   static void SetDirectory(std::filesystem::path directory);
   // Directory() / (name + extension).

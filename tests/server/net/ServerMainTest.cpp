@@ -114,6 +114,15 @@ TEST(ServerMainOptionsTest, RefusesABadListenAddress) {
   EXPECT_EQ(Wait(server), 2);
 }
 
+TEST(ServerMainOptionsTest, VersionPrintsTheNameAndVersionAndServesNothing) {
+  Process server = Launch({"--version"});
+  const std::string said = ReadUntilEndOrReady(server);
+  EXPECT_EQ(Wait(server), 0);
+  EXPECT_EQ(said.rfind("teenpatti-server ", 0), 0u) << said;
+  EXPECT_NE(said.find_first_of("0123456789"), std::string::npos) << said;
+  EXPECT_EQ(said.find("listening"), std::string::npos) << said;
+}
+
 // A port is one program's: a second server on the first one's identity port does not share it but stops
 // at start, saying why.
 TEST(ServerMainOptionsTest, ASecondServerOnATakenIdentityPortStopsWithTheReason) {
