@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -10,8 +11,13 @@ namespace engine {
 // The platform log: plain English lines at three levels, to the console and a log file.
 class Log {
  public:
-  // Sends the log to the console and to `file` (its folder is created). Safe to call again.
-  static void Init(const std::filesystem::path& file);
+  // Sends the log to the console and to `file`, flushed at least every second. Its folder is created and
+  // made owner-only, and so is the file. When the file reaches `maxBytes` it becomes NAME.1.log (the older
+  // ones move up, keeping `keptFiles`) and a new one starts. Safe to call again.
+  static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+  static constexpr std::size_t kKeptFiles = 3;
+  static void Init(const std::filesystem::path& file, std::size_t maxBytes = kMaxBytes,
+                   std::size_t keptFiles = kKeptFiles);
   // Console only; used by tests and tools that must not write files.
   static void InitConsoleOnly();
 
