@@ -131,10 +131,10 @@ void AuthSession::NotifyStateChanged() {
   });
 }
 
-void AuthSession::PersistLocked() {
+void AuthSession::PersistLocked(SessionFile::Write mode) {
   if (!current) return;
   std::string error;
-  if (!file.Save({refreshToken, current->Profile()}, error)) spdlog::warn("identity: {}", error);
+  if (!file.Save({refreshToken, current->Profile()}, error, mode)) spdlog::warn("identity: {}", error);
 }
 
 json AuthSession::CredentialJson(const Credential& credential) {
@@ -169,7 +169,7 @@ AuthSession::UserPtr AuthSession::Adopt(const json& body) {
     refreshToken = newRefreshToken;
     idToken = newIdToken;
     idTokenExpiry = ExpiryFrom(body);
-    PersistLocked();
+    PersistLocked(SessionFile::Write::SignIn);
     user = current;
   }
   spdlog::info("identity: user {} signed in", profile->userId);
@@ -186,20 +186,22 @@ bool AuthSession::UpdateCurrent(const User* user, const json& body) {
     idToken = token;
     idTokenExpiry = ExpiryFrom(body);
   }
-  PersistLocked();
+  PersistLocked(SessionFile::Write::SameUser);
   return true;
 }
 
 void AuthSession::EndSessionOf(const User* user) {
+  std::string ended;
   {
     std::lock_guard guard(lock);
     if (current.get() != user || !current) return;
     spdlog::info("identity: the session of user {} has ended", current->UserId());
+    ended = current->UserId();
     current.reset();
     refreshToken.clear();
     idToken.clear();
   }
-  file.Remove();
+  file.Remove(ended);
   NotifyStateChanged();
 }
 
@@ -230,15 +232,17 @@ Task<AuthSession::UserPtr> AuthSession::SignIn(std::string path, json body) {
 
 void AuthSession::SignOut() {
   std::string revoke;
+  std::string signedOut;
   {
     std::lock_guard guard(lock);
     if (!current) return;
     spdlog::info("identity: user {} signed out", current->UserId());
+    signedOut = current->UserId();
     current.reset();
     revoke.swap(refreshToken);
     idToken.clear();
   }
-  file.Remove();
+  file.Remove(signedOut);
   worker.Post([weak = weak_from_this(), revoke = std::move(revoke)](bool run) {
     auto self = weak.lock();
     if (!run || !self) return;

@@ -61,7 +61,7 @@ class AuthSession : public std::enable_shared_from_this<AuthSession> {
 
   void Deliver(std::function<void()> work) const;
   void NotifyStateChanged();
-  void PersistLocked();
+  void PersistLocked(SessionFile::Write mode);
 
   Auth& auth;
   FramePost framePost;

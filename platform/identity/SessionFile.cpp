@@ -1,9 +1,11 @@
 #include "platform/identity/SessionFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -28,6 +30,28 @@ json ProfileJson(const UserProfile& user) {
           {"isAnonymous", user.isAnonymous},
           {"providers", providers}};
 }
+
+// Holds an exclusive lock on a file beside the session while a change is made. Without the lock file
+// (a read-only folder, say) the change goes ahead unlocked: the rename keeps the file whole regardless.
+class ChangeLock {
+ public:
+  explicit ChangeLock(const std::filesystem::path& session) {
+    const std::string name = session.string() + ".lock";
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~ChangeLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -86,7 +110,13 @@ std::optional<SessionFile::Stored> SessionFile::Load(std::string& error) const {
   return stored;
 }
 
-bool SessionFile::Save(const Stored& session, std::string& error) const {
+std::string SessionFile::StoredUserId() const {
+  std::string ignored;
+  const auto stored = Load(ignored);
+  return stored ? stored->user.userId : std::string();
+}
+
+bool SessionFile::Save(const Stored& session, std::string& error, Write mode) const {
   if (path.empty()) return true;
   std::error_code ec;
   const auto directory = path.parent_path();
@@ -94,11 +124,20 @@ bool SessionFile::Save(const Stored& session, std::string& error) const {
     std::filesystem::create_directories(directory, ec);
     ::chmod(directory.c_str(), 0700);
   }
+  ChangeLock changing(path);
+  if (mode == Write::SameUser && StoredUserId() != session.user.userId) return true;
+  return Replace(session, error);
+}
+
+bool SessionFile::Replace(const Stored& session, std::string& error) const {
+  const auto directory = path.parent_path();
   const std::string content =
       json{{"version", 1}, {"refreshToken", session.refreshToken}, {"user", ProfileJson(session.user)}}.dump(
           -1, ' ', false, json::error_handler_t::replace);
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  ::unlink(temporary.c_str());
+  // A name of this process's and this call's own: two clients writing at once never share a file.
+  static std::atomic<unsigned> calls{0};
+  const std::filesystem::path temporary =
+      path.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(calls++);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = "cannot store the session in " + directory.string() + ": " + std::strerror(errno);
@@ -122,8 +161,11 @@ bool SessionFile::Save(const Stored& session, std::string& error) const {
   return true;
 }
 
-void SessionFile::Remove() const {
-  if (!path.empty()) ::unlink(path.c_str());
+void SessionFile::Remove(const std::string& userId) const {
+  if (path.empty()) return;
+  ChangeLock changing(path);
+  if (!userId.empty() && StoredUserId() != userId) return;
+  ::unlink(path.c_str());
 }
 
 }  // namespace platform::identity
