@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/engine/FontLocator.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -38,24 +39,35 @@ std::string Optional(const std::string& path, const std::string& otherwise) {
 }
 }  // namespace
 
-FontLibrary::FontLibrary() {
-  std::string noto = kNotoDir;
-  std::string dejavu = kDejaVuDir;
+FontLibrary::FontLibrary() : FontLibrary(FontLocator()) {}
+
+FontLibrary::FontLibrary(const FontLocator& fonts) {
+  const auto noto = [&](const char* file, const char* family, const char* style) {
+    return fonts.Find(file, family, style, kNotoDir);
+  };
+  const auto dejavu = [&](const char* file, const char* style) {
+    return fonts.Find(file, "DejaVu Sans", style, kDejaVuDir);
+  };
   Family f;
   f.name = "Noto";
-  f.regular[static_cast<int>(Script::Latin)] = Require(noto + "NotoSans-Regular.ttf", "fonts-noto-core");
+  f.regular[static_cast<int>(Script::Latin)] =
+      Require(noto("NotoSans-Regular.ttf", "Noto Sans", "Regular"), "fonts-noto-core");
   f.regular[static_cast<int>(Script::Devanagari)] =
-      Require(noto + "NotoSansDevanagari-Regular.ttf", "fonts-noto-core");
+      Require(noto("NotoSansDevanagari-Regular.ttf", "Noto Sans Devanagari", "Regular"), "fonts-noto-core");
   f.regular[static_cast<int>(Script::Gujarati)] =
-      Require(noto + "NotoSansGujarati-Regular.ttf", "fonts-noto-core");
+      Require(noto("NotoSansGujarati-Regular.ttf", "Noto Sans Gujarati", "Regular"), "fonts-noto-core");
   f.regular[static_cast<int>(Script::Symbols)] =
-      Require(noto + "NotoSansSymbols2-Regular.ttf", "fonts-noto-core");
-  f.regular[static_cast<int>(Script::Fallback)] = Require(dejavu + "DejaVuSans.ttf", "fonts-dejavu-core");
+      Require(noto("NotoSansSymbols2-Regular.ttf", "Noto Sans Symbols2", "Regular"), "fonts-noto-core");
+  f.regular[static_cast<int>(Script::Fallback)] =
+      Require(dejavu("DejaVuSans.ttf", "Book"), "fonts-dejavu-core");
   f.bold = f.regular;
-  f.bold[static_cast<int>(Script::Latin)] = Optional(noto + "NotoSans-Bold.ttf", f.regular[0]);
-  f.bold[static_cast<int>(Script::Devanagari)] = Optional(noto + "NotoSansDevanagari-Bold.ttf", f.regular[1]);
-  f.bold[static_cast<int>(Script::Gujarati)] = Optional(noto + "NotoSansGujarati-Bold.ttf", f.regular[2]);
-  f.bold[static_cast<int>(Script::Fallback)] = Optional(dejavu + "DejaVuSans-Bold.ttf", f.regular[4]);
+  f.bold[static_cast<int>(Script::Latin)] =
+      Optional(noto("NotoSans-Bold.ttf", "Noto Sans", "Bold"), f.regular[0]);
+  f.bold[static_cast<int>(Script::Devanagari)] =
+      Optional(noto("NotoSansDevanagari-Bold.ttf", "Noto Sans Devanagari", "Bold"), f.regular[1]);
+  f.bold[static_cast<int>(Script::Gujarati)] =
+      Optional(noto("NotoSansGujarati-Bold.ttf", "Noto Sans Gujarati", "Bold"), f.regular[2]);
+  f.bold[static_cast<int>(Script::Fallback)] = Optional(dejavu("DejaVuSans-Bold.ttf", "Bold"), f.regular[4]);
   families_.push_back(f);
   Family d = f;
   d.name = "DejaVu";

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class FontLocator;
+
 // The writing systems text is split into; each gets its own font, since a font covers only some.
 enum class Script : std::uint8_t { Latin, Devanagari, Gujarati, Symbols, Fallback };
 inline constexpr int kScriptCount = 5;
@@ -23,12 +25,15 @@ class FontError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// System fonts found by path, opened per script, weight and pixel size, and kept open.
+// System fonts found through fontconfig (Debian's paths as the fallback), opened per script, weight and
+// pixel size, and kept open.
 // Every font is given its script, which is what makes SDL_ttf shape Devanagari and Gujarati conjuncts.
 class FontLibrary {
  public:
-  // Finds the default family ("Noto") or throws FontError.
+  // Finds the default family ("Noto") among the system's fonts, or throws FontError.
   FontLibrary();
+  // The same among the fonts `fonts` knows.
+  explicit FontLibrary(const FontLocator& fonts);
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;

@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/engine/FontLibrary.h"
+#include "platform/engine/FontLocator.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/RichText.h"
@@ -128,13 +130,16 @@ TEST_F(TextBlockTest, UnknownFontFallsBackToTheDefault) {
 TEST(FontLibraryTest, MissingFontNamesTheDebianPackage) {
   const char* saved = engine::FontLibrary::kNotoDir;
   engine::FontLibrary::kNotoDir = "/nonexistent/";
+  // fontconfig knowing no fonts, as on a machine without the package.
+  const auto noFonts = testsupport::FreshTestFolder("no-fonts");
   try {
-    engine::FontLibrary lib;
+    engine::FontLibrary lib{engine::FontLocator(noFonts)};
     ADD_FAILURE() << "expected a FontError";
   } catch (const engine::FontError& e) {
     EXPECT_NE(std::string(e.what()).find("fonts-noto-core"), std::string::npos) << e.what();
   }
   engine::FontLibrary::kNotoDir = saved;
+  std::filesystem::remove_all(noFonts);
 }
 
 }  // namespace
