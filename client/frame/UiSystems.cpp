@@ -1,8 +1,10 @@
 #include "client/frame/Pipelines.h"
 
+#include "client/table/CountDownTimerSystem.h"
+
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
-UiSystems::UiSystems([[maybe_unused]] Contexts& contexts) : Feature("UiSystems") {
+UiSystems::UiSystems(Contexts& contexts) : Feature("UiSystems") {
   // BetButtonsPanelSystem
   // SideShowPanelSystem
   // CollectBootSystem
@@ -13,5 +15,5 @@ UiSystems::UiSystems([[maybe_unused]] Contexts& contexts) : Feature("UiSystems")
   // CheckLowBalanceSystem
   // MoveWinCoinAnimationSystem
   // PotPointsDisplaySystem
-  // CountDownTimerSystem
+  Add<CountDownTimerSystem>(contexts);
 }

@@ -1,0 +1,31 @@
+#include "client/table/CountDownTimerSystem.h"
+
+#include "client/ecs/Contexts.h"
+#include "client/frame/Refs.h"
+#include "client/services/LanguageManager.h"
+#include "client/table_ui/CountDownView.h"
+#include "client/table_ui/TableTexts.h"
+
+namespace {
+using M = TeenPattiMatcher;
+using L = TeenPattiComponentsLookup;
+}  // namespace
+
+CountDownTimerSystem::CountDownTimerSystem(Contexts& contexts)
+    : ReactiveSystem(contexts.teenPatti.CreateCollector(M::AllOf({L::Room, L::GameState, L::Time}))),
+      _contexts(contexts),
+      _format(LanguageManager::GetString("game_start_count_down", "Game will start in {0} seconds..")) {}
+
+void CountDownTimerSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
+  TeenPattiContext& table = _contexts.teenPatti;
+  if (!table.hasTeenPattiRefs() || table.teenPattiRefs().value.countDownView == nullptr) return;
+  CountDownView& view = *table.teenPattiRefs().value.countDownView;
+  for (TeenPattiEntity* e : entities) {
+    if (e->gameState().value == "CountDown" && e->time().value > 0) {
+      view.Show();
+      view.SetText(tabletexts::Format(_format, std::to_string(e->time().value)));
+    } else {
+      view.Hide();
+    }
+  }
+}

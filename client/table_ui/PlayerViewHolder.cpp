@@ -1,0 +1,180 @@
+#include "client/table_ui/PlayerViewHolder.h"
+
+#include <algorithm>
+
+#include "client/ecs/Contexts.h"
+#include "client/services/AudioService.h"
+#include "client/table_ui/PicturePainter.h"
+#include "client/table_ui/TeenPattiConfigs.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/WebClient.h"
+#include "platform/engine/WebRequest.h"
+
+void PlayerViewHolder::Awake() {
+  canvasGroup = GetObject().Group();
+  if (canvasGroup == nullptr) canvasGroup = &GetObject().AddComponent<engine::CanvasGroup>();
+  TeenPattiEntity* listener = Contexts::sharedInstance().teenPatti.CreateEntity();
+  listener->AddAnyResetGameListener(this).AddAnyGameOverListener(this);
+}
+
+void PlayerViewHolder::OnDestroy() {
+  for (const auto& request : downloads_)
+    request->Cancel();
+  downloads_.clear();
+}
+
+void PlayerViewHolder::Link(TeenPattiEntity* entity) {
+  isSelf = entity->isPlayerSelf();
+  id = entity->playerId().Value;
+  entity->AddPlayerLastActionListener(this)
+      .AddPlayerPackListener(this)
+      .AddPlayerNameListener(this)
+      .AddPlayerProfilePicListener(this);
+  // A new occupant never shows the previous one's face while its own picture loads.
+  if (profilePic != nullptr && defaultPicture) profilePic->SetSprite(defaultPicture);
+  // Values that arrived before the seat was taken.
+  if (entity->hasPlayerName()) OnPlayerName(entity, entity->playerName().value);
+  if (entity->hasPlayerLastAction()) OnPlayerLastAction(entity, entity->playerLastAction().value);
+  if (entity->hasPlayerProfilePic()) OnPlayerProfilePic(entity, entity->playerProfilePic().value);
+}
+
+void PlayerViewHolder::SetPlayer(bool isActive) {
+  if (!isActive) Reset();
+  if (canvasGroup != nullptr) canvasGroup->alpha = isActive ? 1.0f : kEmptyAlpha;
+}
+
+void PlayerViewHolder::SetViewActive(bool isActive) {
+  if (canvasGroup != nullptr) canvasGroup->alpha = isActive ? 1.0f : kWaitingAlpha;
+}
+
+std::string PlayerViewHolder::ChipsText(long long chips) {
+  const bool negative = chips < 0;
+  unsigned long long magnitude =
+      negative ? 0ull - static_cast<unsigned long long>(chips) : static_cast<unsigned long long>(chips);
+  std::string digits = std::to_string(magnitude);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(digits[i]);
+  }
+  return std::string("₹ ") + (negative ? "-" : "") + grouped;
+}
+
+void PlayerViewHolder::SetPlayerChips(int chips) {
+  if (playerChips != nullptr) playerChips->SetText(ChipsText(chips));
+}
+
+void PlayerViewHolder::StartProgress() {
+  if (progress == nullptr) return;
+  fill_.Complete();
+  progress->fillAmount = 1;
+  progress->GetObject().SetActive(true);
+  fill_ = GetEngine().GetTweens().Fill(*progress, 0, kTurnSeconds).SetEase(engine::Ease::Linear);
+  if (isSelf) {
+    StopRoutine(timerAlert_);
+    timerAlert_ = StartRoutine(TimerAlert(kTurnSeconds));
+  }
+}
+
+void PlayerViewHolder::StopProgress() {
+  fill_.Complete();
+  if (progress != nullptr) {
+    progress->GetObject().SetActive(false);
+    progress->fillAmount = 1;
+  }
+  if (timerAlert_ != 0) {
+    StopRoutine(timerAlert_);
+    timerAlert_ = 0;
+  }
+}
+
+// The last half of the local player's turn ticks once a second.
+engine::Routine PlayerViewHolder::TimerAlert(float turnTime) {
+  co_await engine::WaitSeconds(turnTime * 0.5f);
+  for (int i = 0; i < turnTime * 0.5f; ++i) {
+    AudioService::Singleton().Play(SoundType::TimerAlert, 0);
+    co_await engine::WaitSeconds(1);
+  }
+  timerAlert_ = 0;
+}
+
+void PlayerViewHolder::SetCardsFaceDown() {
+  TeenPattiContext& table = Contexts::sharedInstance().teenPatti;
+  if (!table.hasTeenPattiConfigs() || table.teenPattiConfigs().value == nullptr) return;
+  const engine::Sprite& back = table.teenPattiConfigs().value->backCard;
+  for (engine::Image* card : cards)
+    card->SetSprite(back);
+}
+
+void PlayerViewHolder::ShowCards(const std::vector<Card>& cardsImages, int hideAfterSeconds) {
+  for (std::size_t k = 0; k < cards.size(); ++k) {
+    cards[k]->GetObject().SetActive(true);
+    // A card the deck has no picture for (or a short hand) stays face down.
+    if (k < cardsImages.size() && cardsImages[k].image) {
+      cards[k]->SetSprite(cardsImages[k].image);
+    } else {
+      TeenPattiContext& table = Contexts::sharedInstance().teenPatti;
+      if (table.hasTeenPattiConfigs() && table.teenPattiConfigs().value != nullptr)
+        cards[k]->SetSprite(table.teenPattiConfigs().value->backCard);
+    }
+  }
+  if (hideAfterSeconds != 0)
+    Invoke(static_cast<float>(hideAfterSeconds), [this] { SetCardsFaceDown(); });
+}
+
+void PlayerViewHolder::Reset() {
+  for (engine::Image* card : cards)
+    card->GetObject().SetActive(false);
+  StopProgress();
+  if (crownImage != nullptr) crownImage->SetActive(false);
+  if (seeCardButton != nullptr) seeCardButton->SetActive(false);
+}
+
+void PlayerViewHolder::OnPlayerPack(TeenPattiEntity*) {
+  AudioService::Singleton().Play(SoundType::PlayerPack, 0);
+  for (engine::Image* card : cards)
+    card->GetObject().SetActive(false);
+  if (seeCardButton != nullptr) seeCardButton->SetActive(false);
+}
+
+void PlayerViewHolder::OnPlayerLastAction(TeenPattiEntity*, const std::string& value) {
+  if (playerLastAction != nullptr) playerLastAction->SetText(value);
+}
+
+void PlayerViewHolder::OnAnyResetGame(TeenPattiEntity*) {
+  Reset();
+}
+
+void PlayerViewHolder::OnAnyGameOver(TeenPattiEntity*) {
+  StopProgress();
+}
+
+void PlayerViewHolder::OnPlayerName(TeenPattiEntity*, const std::string& value) {
+  if (userName != nullptr) userName->SetText(value);
+}
+
+void PlayerViewHolder::OnPlayerProfilePic(TeenPattiEntity*, const std::string& value) {
+  // Seating replays the address the player already had; its change listener may deliver the same address
+  // in that same frame, which is one change, not two.
+  const std::uint64_t frame = GetEngine().Time().frameCount;
+  if (value == lastPictureUrl_ && frame == lastPictureFrame_) return;
+  lastPictureUrl_ = value;
+  lastPictureFrame_ = frame;
+  std::erase_if(downloads_, [](const auto& r) { return r->Done(); });
+  auto request = GetEngine().Web().GetTexture(value);
+  request->onDone = [this](engine::WebRequest& r) {
+    if (!r.Ok() || !r.GetTexture()) {
+      engine::Log::Error("Seat picture {} not loaded: {}", r.Url(), r.Error());
+      return;
+    }
+    if (profilePic != nullptr)
+      profilePic->SetTexture(PicturePainter::Round(GetEngine().GetRenderer().Get(), *r.GetTexture()));
+  };
+  downloads_.push_back(std::move(request));
+}

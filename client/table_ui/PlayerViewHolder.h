@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/ecs/TeenPattiContext.h"
+#include "client/table/Card.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/Tweens.h"
+
+namespace engine {
+class CanvasGroup;
+class Image;
+class Label;
+class Object;
+class WebRequest;
+}  // namespace engine
+
+// One seat of the table. Bound to one player at a time by the seating systems, it shows the player's
+// name, picture, chips, last action, turn timer and cards; it is never destroyed during the scene and is
+// reused by whoever sits there next.
+class PlayerViewHolder final : public engine::Component,
+                               public IPlayerPackListener,
+                               public IPlayerLastActionListener,
+                               public IAnyResetGameListener,
+                               public IAnyGameOverListener,
+                               public IPlayerNameListener,
+                               public IPlayerProfilePicListener {
+ public:
+  static constexpr float kTurnSeconds = 30;
+  static constexpr float kEmptyAlpha = 0;
+  static constexpr float kWaitingAlpha = 0.4f;
+
+  engine::Label* userName = nullptr;
+  engine::Label* playerLastAction = nullptr;
+  engine::Label* playerChips = nullptr;
+  engine::Image* progress = nullptr;
+  std::vector<engine::Image*> cards;  // the three card slots in dealing order
+  engine::Image* profilePic = nullptr;
+  engine::Object* seeCardButton = nullptr;
+  engine::Object* crownImage = nullptr;
+  engine::Object* winningParticles = nullptr;
+  engine::Object* glowEffect = nullptr;
+  engine::CanvasGroup* canvasGroup = nullptr;
+  std::string id;
+  bool isSelf = false;
+  // Shown until the player's own picture arrives, and kept when it cannot be fetched.
+  engine::Sprite defaultPicture;
+
+  void Link(TeenPattiEntity* entity);
+  void SetPlayer(bool isActive);
+  void SetViewActive(bool isActive);
+  void SetPlayerChips(int chips);
+  void StartProgress();
+  void StopProgress();
+  void ShowCards(const std::vector<Card>& cardsImages, int hideAfterSeconds);
+  void Reset();
+  const std::string& GetId() const { return id; }
+  bool TimerAlertRunning() const { return timerAlert_ != 0; }
+
+  void OnPlayerPack(TeenPattiEntity* entity) override;
+  void OnPlayerLastAction(TeenPattiEntity* entity, const std::string& value) override;
+  void OnAnyResetGame(TeenPattiEntity* entity) override;
+  void OnAnyGameOver(TeenPattiEntity* entity) override;
+  void OnPlayerName(TeenPattiEntity* entity, const std::string& value) override;
+  void OnPlayerProfilePic(TeenPattiEntity* entity, const std::string& value) override;
+
+  // "₹ 1,234,567": grouped in thousands, no decimals.
+  static std::string ChipsText(long long chips);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine TimerAlert(float turnTime);
+  void SetCardsFaceDown();
+
+  engine::Tween fill_;
+  engine::RoutineHandle timerAlert_ = 0;
+  std::vector<std::shared_ptr<engine::WebRequest>> downloads_;
+  std::string lastPictureUrl_;
+  std::uint64_t lastPictureFrame_ = 0;
+};

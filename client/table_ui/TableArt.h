@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "client/table/Cards.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Texture.h"
+
+namespace engine {
+class Engine;
+}
+
+// The table's drawn pictures, made once per run on the first visit to a table and kept across scene loads
+// (on an object of its own, hidden from the tree): the deck, the back, the stand-in player picture, the
+// dealers and the crown.
+class TableArt final : public engine::Component {
+ public:
+  static TableArt& Of(engine::Engine& engine);
+
+  Cards deck;
+  engine::Sprite back;
+  engine::Sprite avatar;
+  engine::Sprite crown;
+  std::vector<engine::Sprite> dealers;
+
+ private:
+  void Paint(engine::Engine& engine);
+};

@@ -1,0 +1,21 @@
+#include "client/table_ui/TableTexts.h"
+
+#include "client/services/LanguageManager.h"
+
+namespace tabletexts {
+
+std::string Get(std::string_view key, std::string_view defaultValue) {
+  return LanguageManager::GetString(key, defaultValue);
+}
+
+std::string Format(std::string text, std::string_view first, std::string_view second) {
+  const auto replace = [&text](std::string_view placeholder, std::string_view value) {
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+      text.replace(at, placeholder.size(), value);
+  };
+  replace("{0}", first);
+  replace("{1}", second);
+  return text;
+}
+
+}  // namespace tabletexts

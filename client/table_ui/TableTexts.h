@@ -1,0 +1,10 @@
+#pragma once
+// The table's texts in the player's language, and the "{0}", "{1}" placeholders they carry.
+#include <string>
+#include <string_view>
+
+namespace tabletexts {
+std::string Get(std::string_view key, std::string_view defaultValue);
+// Replaces every "{0}" with `first` and every "{1}" with `second`.
+std::string Format(std::string text, std::string_view first, std::string_view second = {});
+}  // namespace tabletexts

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Texture.h"
+
+namespace engine {
+class Object;
+}
+
+// The table's configuration: the object copied for each card in flight and the picture of a card's back.
+class TeenPattiConfigs final : public engine::Component {
+ public:
+  engine::Object* Card = nullptr;  // inactive template; its copies fly from the spawn point to the seats
+  engine::Sprite backCard;
+};
