@@ -167,6 +167,10 @@ void InitializeTeenPattiNetworkSystem::OnUserVariablesUpdate(const ServerEvent& 
 
 void InitializeTeenPattiNetworkSystem::OnUserEnterRoom(const ServerEvent& e) {
   Trace("User Enter in room " + (e.room ? e.room->Name() : std::string()));
+  // A newcomer who was seated before he entered brings his variables with him; no update repeats them.
+  if (!e.user || !e.room || e.room->Name() == kLobby || e.user->GetVariables().empty()) return;
+  const auto room = client ? client->LastJoinedRoom() : nullptr;
+  if (room && room->Name() == e.room->Name()) DeliverVariables(*e.user);
 }
 
 void InitializeTeenPattiNetworkSystem::OnUserExitRoom(const ServerEvent& e) {

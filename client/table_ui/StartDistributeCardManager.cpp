@@ -1,8 +1,11 @@
 #include "client/table_ui/StartDistributeCardManager.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "client/ecs/Contexts.h"
+#include "client/ecs/ContextsExtensions.h"
 #include "client/services/AudioService.h"
 #include "client/table_ui/PlayerViewHolder.h"
 #include "client/table_ui/TeenPattiConfigs.h"
@@ -39,27 +42,20 @@ engine::Routine StartDistributeCardManager::Deal() {
     co_return;
   const TeenPattiConfigs& configs = *table.teenPattiConfigs().value;
   engine::Object* spawn = table.cardSpawnPosition().value;
-  // The players are held for the whole deal; a snapshot entity that leaves stays valid until released.
-  std::vector<TeenPattiEntity*> players;
-  for (ecs::Entity* e : playersGroup->GetEntities())
-    players.push_back(static_cast<TeenPattiEntity*>(e));
+  // The snapshot keeps ids, not entities: a player who leaves during the deal is simply not found.
+  std::vector<std::pair<int, std::string>> players;
+  for (ecs::Entity* e : playersGroup->GetEntities()) {
+    auto* p = static_cast<TeenPattiEntity*>(e);
+    players.emplace_back(p->viewIndex().value, p->playerId().Value);
+  }
   if (players.empty()) co_return;
   std::stable_sort(players.begin(), players.end(),
-                   [](TeenPattiEntity* a, TeenPattiEntity* b) { return a->viewIndex().value < b->viewIndex().value; });
-  for (TeenPattiEntity* p : players)
-    p->Retain(this);
-  struct Release {
-    std::vector<TeenPattiEntity*>& players;
-    void* owner;
-    ~Release() {
-      for (TeenPattiEntity* p : players)
-        p->Release(owner);
-    }
-  } release{players, this};
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   const float d = kPassSeconds / static_cast<float>(players.size());
   for (int r = 0; r < 3; ++r) {
-    for (TeenPattiEntity* player : players) {
-      if (!player->isEnabled() || !player->isPlayerActive() || !player->hasPlayerView()) continue;
+    for (const auto& entry : players) {
+      TeenPattiEntity* player = ContextsExtensions::GetEntityWithPlayerId(table, entry.second);
+      if (player == nullptr || !player->isPlayerActive() || !player->hasPlayerView()) continue;
       PlayerViewHolder* view = player->playerView().value;
       if (view == nullptr || static_cast<int>(view->cards.size()) <= r) continue;
       AudioService::Singleton().Play(SoundType::CardDistribution, 0);

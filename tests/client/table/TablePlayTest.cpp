@@ -1,0 +1,257 @@
+// The table's player systems and seat views through the real pipeline, against the real server with bots
+// and a seeded deck.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "client/table/AddPlayerSystem.h"
+#include "client/table_ui/TeenPattiConfigs.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Label.h"
+#include "platform/netlib/UserVariable.h"
+#include "protocol/ParamValue.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TableFixture.h"
+
+namespace {
+
+using testsupport::LogCapture;
+
+TEST(SeatIndexTest, SeatsCountFromTheLocalSlotDownwards) {
+  struct Case {
+    int mySlot, slot, seat;
+  };
+  const Case cases[] = {
+      {2, 2, 0}, {2, 1, 1}, {2, 0, 2}, {2, 4, 3}, {2, 3, 4},  // the local slot 2 around the table
+      {3, 3, 0}, {3, 4, 4}, {3, 0, 3},                        // local slot 3, others at 4 and 0
+      {0, 4, 1}, {4, 0, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AddPlayerSystem::SeatIndex(c.mySlot, c.slot), c.seat) << c.mySlot << " sees " << c.slot;
+  for (const auto& [mine, slot] : std::vector<std::pair<int, int>>{{2, 5}, {2, -1}, {7, 0}, {0, 9}})
+    EXPECT_EQ(AddPlayerSystem::SeatIndex(mine, slot), std::nullopt) << mine << " sees " << slot;
+}
+
+TEST(ChipsTextTest, GroupsThousandsWithoutDecimals) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "₹ 0"}, {999, "₹ 999"}, {1000, "₹ 1,000"}, {2999, "₹ 2,999"}, {1234567, "₹ 1,234,567"}, {-1500, "₹ -1,500"}};
+  for (const auto& [chips, text] : cases)
+    EXPECT_EQ(PlayerViewHolder::ChipsText(chips), text);
+}
+
+class TablePlayTest : public testsupport::TableFixture {
+ protected:
+  // Puts a user variable for player `id` into the table context, as the table handler does.
+  void Deliver(const std::string& id, const std::string& name, protocol::ParamValue value) {
+    Table().CreateEntity()->AddPlayerVariable(id, netlib::UserVariable::Create(name, std::move(value)));
+  }
+  TeenPattiEntity* NewPlayer(const std::string& id, bool self) {
+    TeenPattiEntity* e = Table().CreateEntity();
+    e->isPlayer(true).isPlayerSelf(self).AddPlayerId(id).AddPlayerChips(0).AddPlayerCards("");
+    return e;
+  }
+  int SeatOf(TeenPattiEntity* e) {
+    const auto& slots = Table().slots().value;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+      if (e->hasPlayerView() && slots[i] == e->playerView().value) return static_cast<int>(i);
+    return -1;
+  }
+  static float Alpha(PlayerViewHolder* view) { return view->canvasGroup->alpha; }
+};
+
+// Before the table is joined, the players the test makes are the only ones.
+TEST_F(TablePlayTest, APlayerWhoseSlotArrivesFirstIsSeatedWhenTheLocalSlotArrives) {
+  OpenTable();
+  LogCapture log;
+  TeenPattiEntity* other = NewPlayer("901", false);
+  TeenPattiEntity* far = NewPlayer("902", false);
+  Deliver("901", "slot", protocol::ParamValue::Int(4));
+  Deliver("901", "displayName", protocol::ParamValue::UtfString("Ravi"));
+  Deliver("901", "chips", protocol::ParamValue::Double(2999.99));
+  Deliver("902", "slot", protocol::ParamValue::Int(0));
+  Frames(2);
+  EXPECT_FALSE(other->hasPlayerView()) << "nobody is seated before the local slot is known";
+  for (PlayerViewHolder* view : Table().slots().value)
+    EXPECT_EQ(Alpha(view), 0.0f);
+
+  TeenPattiEntity* me = NewPlayer("900", true);
+  Deliver("900", "slot", protocol::ParamValue::Int(3));
+  Frames(1);
+  EXPECT_EQ(Table().mySlot().value, 3);
+  EXPECT_EQ(SeatOf(me), 0);
+  EXPECT_EQ(SeatOf(other), 4);
+  EXPECT_EQ(SeatOf(far), 3);
+  PlayerViewHolder* seat = other->playerView().value;
+  EXPECT_EQ(other->playerChips().value, 2999);
+  EXPECT_EQ(seat->playerChips->Text(), "₹ 2,999") << "chips shown with the seat";
+  EXPECT_EQ(seat->userName->Text(), "Ravi") << "a name that came before the seat";
+  EXPECT_EQ(Alpha(seat), 0.4f) << "not in the hand: dimmed";
+  Deliver("901", "isActive", protocol::ParamValue::Bool(true));
+  Frames(1);
+  EXPECT_EQ(Alpha(seat), 1.0f);
+  Deliver("901", "isActive", protocol::ParamValue::Bool(false));
+  Frames(1);
+  EXPECT_EQ(Alpha(seat), 0.4f);
+  EXPECT_FALSE(log.Contains("error")) << "nothing here is wrong";
+}
+
+TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
+  OpenTable();
+  TeenPattiEntity* me = NewPlayer("900", true);
+  Deliver("900", "slot", protocol::ParamValue::Int(1));
+  Frames(1);
+  LogCapture log;
+  Deliver("555", "chips", protocol::ParamValue::Double(10));  // nobody has this id
+  TeenPattiEntity* outside = NewPlayer("903", false);
+  Deliver("903", "slot", protocol::ParamValue::Int(7));
+  Deliver("900", "dealer", protocol::ParamValue::Bool(true));
+  Deliver("900", "lastBet", protocol::ParamValue::Double(5));
+  Deliver("900", "mystery", protocol::ParamValue::Int(1));
+  Deliver("900", "slot", protocol::ParamValue::UtfString("two"));
+  Frames(2);
+  EXPECT_TRUE(log.Contains("No player with id 555 exists"));
+  EXPECT_TRUE(log.Contains("Player 903 has slot 7, outside the five seats; not seated"));
+  EXPECT_TRUE(log.Contains("Unhandled Variable [Name:mystery, Value:1]"));
+  EXPECT_TRUE(log.Contains("Player 900 variable slot has the wrong type"));
+  EXPECT_FALSE(log.Contains("dealer")) << "dropped without a log";
+  EXPECT_FALSE(log.Contains("lastBet"));
+  EXPECT_FALSE(outside->hasPlayerView());
+  EXPECT_EQ(SeatOf(me), 0);
+  EXPECT_EQ(Table().mySlot().value, 1);
+
+  // A hand text with a code the deck has no card for: the card stays face down, one log for the text.
+  me->isPlayerActive(true).ReplacePlayerCards("SPADES ACE,HEARTS JOKER,CLUBS KING");
+  Table().CreateEntity()->AddCardShowCommand("900", 0);
+  Table().CreateEntity()->AddCardShowCommand("900", 0);
+  Frames(1);
+  const auto& cards = me->playerView().value->cards;
+  const auto& back = Table().teenPattiConfigs().value->backCard;
+  EXPECT_NE(cards[0]->sprite.texture, back.texture) << "the ace of spades face up";
+  EXPECT_EQ(cards[1]->sprite.texture, back.texture) << "no such card: face down";
+  EXPECT_NE(cards[2]->sprite.texture, back.texture);
+  int logged = 0;
+  for (const auto& line : log.Lines())
+    logged += line.find("names no three cards") != std::string::npos;
+  EXPECT_EQ(logged, 1);
+
+  // A picture address that fails keeps the stand-in picture and logs the failure.
+  const auto before = me->playerView().value->profilePic->sprite.texture;
+  Deliver("900", "imageUrl", protocol::ParamValue::UtfString("http://127.0.0.1:1/nobody.png"));
+  EXPECT_TRUE(FramesUntil([&] { return log.Contains("Seat picture http://127.0.0.1:1/nobody.png not loaded"); }));
+  EXPECT_EQ(me->playerView().value->profilePic->sprite.texture, before);
+}
+
+// Two hands with bots: every frame the seats agree with the players' state, cards fly three times to
+// every seat in the hand, and no face shows before the server reveals it.
+TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed) {
+  SitDown();
+  TeenPattiEntity* me = Self();
+  const auto& back = Table().teenPattiConfigs().value->backCard;
+  const auto& slots = Table().slots().value;
+  // Seating by the seat rule for everyone at the table.
+  for (TeenPattiEntity* p : Seated())
+    EXPECT_EQ(p->playerView().value, slots[*AddPlayerSystem::SeatIndex(Table().mySlot().value, p->slot().value)]);
+
+  std::vector<std::pair<int, int>> landings;  // (seat, card) in the order the cards appeared
+  std::map<int, std::array<bool, 3>> shown;
+  std::set<std::string> turnsSeen;
+  bool countdownSeen = false, facesAtResult = false, dealt = false;
+  std::string failure;
+  auto check = [&] {
+    for (TeenPattiEntity* p : Seated()) {
+      PlayerViewHolder* view = p->playerView().value;
+      const int seat = SeatOf(p);
+      // The turn ring follows the turn, in the same pass.
+      if (view->progress->GetObject().ActiveSelf() != p->isPlayerTurn())
+        failure = "seat " + std::to_string(seat) + " ring disagrees with its turn";
+      if (p->isPlayerTurn()) turnsSeen.insert(p->playerId().Value);
+      if (view->glowEffect->ActiveSelf() != p->isSideShowPlayer()) failure = "glow disagrees with the side show";
+      for (int k = 0; k < 3; ++k) {
+        const bool now = view->cards[static_cast<std::size_t>(k)]->GetObject().ActiveSelf();
+        if (now && !shown[seat][static_cast<std::size_t>(k)]) landings.emplace_back(seat, k);
+        shown[seat][static_cast<std::size_t>(k)] = now;
+        const bool face = now && view->cards[static_cast<std::size_t>(k)]->sprite.texture != back.texture;
+        if (face && RoomState() != "Result" && !(p == me && me->isPlayerSeen()))
+          failure = "a face shows at seat " + std::to_string(seat) + " in state " + RoomState();
+        if (face && RoomState() == "Result") facesAtResult = true;
+      }
+    }
+    engine::Object* banner = Find("Canvas/CountDown");
+    if (banner->ActiveSelf()) countdownSeen = true;
+    return !failure.empty();
+  };
+  // Up to the first deal, then to the result of that hand.
+  ASSERT_TRUE(FramesUntil([&] { return check() || RoomState() == "DistributeCards"; }, std::chrono::seconds(20)));
+  ASSERT_EQ(failure, "");
+  landings.clear();
+  std::vector<int> inHand;
+  for (TeenPattiEntity* p : Seated())
+    if (p->isPlayerActive()) inHand.push_back(SeatOf(p));
+  std::sort(inHand.begin(), inHand.end());
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        check();
+        dealt = dealt || landings.size() >= 3 * inHand.size();
+        return !failure.empty() || (dealt && RoomState() == "Result");
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(failure, "");
+  EXPECT_TRUE(countdownSeen);
+  ASSERT_GE(inHand.size(), 2u);
+  ASSERT_GE(landings.size(), 3 * inHand.size());
+  for (std::size_t i = 0; i < 3 * inHand.size(); ++i) {
+    EXPECT_EQ(landings[i].second, static_cast<int>(i / inHand.size())) << "pass by pass";
+    EXPECT_EQ(landings[i].first, inHand[i % inHand.size()]) << "seats in scene order";
+  }
+  EXPECT_GE(turnsSeen.size(), 2u) << "the turn went round";
+  FramesUntil([&] { check(); return facesAtResult; }, std::chrono::seconds(2));
+  EXPECT_EQ(failure, "");
+}
+
+TEST_F(TablePlayTest, APlayerLeavingMidHandEmptiesHisSeat) {
+  SitDown();
+  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running"; }, std::chrono::seconds(20)));
+  // The other players are bots; one of them leaves as a user leaving the room does.
+  TeenPattiEntity* leaver = nullptr;
+  for (TeenPattiEntity* p : Seated())
+    if (!p->isPlayerSelf()) leaver = p;
+  ASSERT_NE(leaver, nullptr);
+  PlayerViewHolder* seat = leaver->playerView().value;
+  LogCapture log;
+  leaver->isPlayer(false);
+  Frames(1);
+  EXPECT_TRUE(log.Contains("Player Leved.."));
+  EXPECT_EQ(seat->canvasGroup->alpha, 0.0f);
+  for (engine::Image* card : seat->cards)
+    EXPECT_FALSE(card->GetObject().ActiveSelf());
+  EXPECT_EQ(eng->ActiveSceneName(), scenes::kTeenPatti) << "another player's exit keeps the table";
+  Frames(30);
+  EXPECT_EQ(eng->ActiveSceneName(), scenes::kTeenPatti);
+}
+
+TEST_F(TablePlayTest, TheLocalPlayersOwnExitLoadsTheSceneToLoad) {
+  SitDown();
+  Table().ReplaceSceneToLoad(scenes::kDashboard);
+  contexts->network.CreateEntity()->isLeaveRoomCommand(true);
+  ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }, std::chrono::seconds(10)));
+}
+
+class LoneTableTest : public testsupport::TableFixture {
+ protected:
+  LoneTableTest() { game.bots = 0; }
+};
+
+TEST_F(LoneTableTest, AlonePlayerWaitsForOthers) {
+  SitDown();
+  EXPECT_TRUE(FramesUntil([&] { return Find("Canvas/WaitingPanel")->ActiveSelf(); }));
+  EXPECT_EQ(Self()->playerView().value, Table().slots().value[0]);
+  EXPECT_EQ(std::string(Find("Canvas/TableInfo/SeatValue")->GetComponent<engine::Label>()->Text()),
+            std::to_string(Self()->slot().value + 1));
+  EXPECT_EQ(std::string(Find("Canvas/TableInfo/BootValue")->GetComponent<engine::Label>()->Text()), "10");
+  EXPECT_EQ(std::string(Find("Canvas/TableInfo/MaxBlindsValue")->GetComponent<engine::Label>()->Text()), "4");
+}
+
+}  // namespace

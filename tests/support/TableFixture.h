@@ -1,0 +1,191 @@
+#pragma once
+// The program at a real table: the real server (lobby, store file, tables with seeded deals and bots) on a
+// loopback port, the client signed in as a development user and brought to the "TeenPatti" scene.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/ecs/ContextsExtensions.h"
+#include "client/ecs/NetworkContext.h"
+#include "client/ecs/TeenPattiContext.h"
+#include "client/net/ConnectionSettings.h"
+#include "client/net/IdTokenProvider.h"
+#include "client/net/LoginConnectionService.h"
+#include "client/net/NetworkEntityService.h"
+#include "client/scenes/Scenes.h"
+#include "client/table_ui/BootAmountManager.h"
+#include "client/table_ui/PlayerViewHolder.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/netlib/Room.h"
+#include "platform/netlib/ServerClient.h"
+#include "server/game/GameConfig.h"
+#include "server/game/TableDirectory.h"
+#include "server/lobby/LobbyModule.h"
+#include "server/lobby/LobbyService.h"
+#include "server/net/DevLoginCheck.h"
+#include "server/net/Server.h"
+#include "server/net/Zone.h"
+#include "server/store/Store.h"
+#include "tests/support/ProgramFixture.h"
+
+namespace testsupport {
+
+// The development token of one user, handed out from a worker thread as the identity service would.
+class DevTokens final : public IdTokenProvider {
+ public:
+  explicit DevTokens(std::string token) : token_(std::move(token)) {}
+  ~DevTokens() override { Join(); }
+  void TokenAsync(bool, std::function<void(std::optional<std::string>)> done) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    threads_.emplace_back([done = std::move(done), token = token_] { done(token); });
+  }
+  void Join() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      threads.swap(threads_);
+    }
+    for (auto& t : threads)
+      t.join();
+  }
+
+ private:
+  std::string token_;
+  std::mutex lock_;
+  std::vector<std::thread> threads_;
+};
+
+class TableFixture : public ProgramFixture {
+ protected:
+  static constexpr std::int64_t kGrant = 300;
+
+  // Before SetUp: what the server runs with.
+  server::game::GameConfig game;
+  std::string user = "asha";
+
+  TableFixture() {
+    game.bots = 4;  // players at a table with a person: he and three bots
+    game.seed = 7;
+    game.tick = std::chrono::milliseconds(40);
+    game.botThink = std::chrono::milliseconds(40);
+    game.table.countdownSeconds = 3;
+    game.table.bootSeconds = 1;
+    game.table.dealSeconds = 2;
+    game.table.resultSeconds = 3;
+    game.table.turnSeconds = 100;
+    game.avatarUrlBase = "http://127.0.0.1:1/avatars";  // nothing listens there: every picture fails
+    game.verifyToken = DevToken;
+  }
+
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    folder_ = dir / "server";
+    std::filesystem::create_directories(folder_);
+    server::store::StoreOptions options;
+    options.newAccountGrant = kGrant;
+    options.fastPinHashing = true;
+    options.fullSync = false;
+    std::string error;
+    module_.store = server::store::Store::Open(folder_ / "teenpatti.sqlite3", options, error);
+    ASSERT_TRUE(module_.store) << error;
+    module_.config = server::lobby::LobbyConfig::Defaults(1798372800);
+    module_.config.bootTables = {{10, 100}, {50, 500}};
+    module_.config.newAccountGrant = kGrant;
+    module_.config.avatarUrl = "http://127.0.0.1:1/avatars/{id}.png";
+    server::net::ServerConfig net;
+    net.port = 0;
+    net.threads = 2;
+    server_ = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
+    auto& zone = server_->GetZone();
+    server::lobby::LobbyHooks hooks;
+    hooks.verifyToken = DevToken;
+    module_.lobby = server::lobby::InstallLobby(zone, *zone.FindRoom("The Lobby"), *module_.store, module_.config,
+                                                hooks);
+    tables_ = server::game::InstallTables(zone, module_, game);
+    server_->Start();
+
+    auto configs = std::make_shared<ConnectionConfigs>();
+    configs->port = server_->Port();
+    ConnectionSettings::Set(configs);
+    tokens_ = std::make_unique<DevTokens>("dev:" + user);
+    NetworkEntityService::singleton().SetTokenProvider(tokens_.get());
+    LoginConnectionService::singleton().enableLoginButton = [] {};
+    scenes::RegisterScenes(*eng);
+    eng->LoadScene(scenes::kLogin);
+    Frames(2);
+    LoginConnectionService::singleton().Login("dev:" + user);
+    ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
+  }
+
+  void TearDown() override {
+    tokens_->Join();
+    Frames(1);
+    auto& service = LoginConnectionService::singleton();
+    if (service.client) service.client->Disconnect();
+    service.client.reset();
+    service.enableLoginButton = nullptr;
+    NetworkEntityService::singleton().SetTokenProvider(nullptr);
+    ProgramFixture::TearDown();
+    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    server_->Stop();
+    tables_->Shutdown();
+    tables_.reset();
+    server_.reset();
+    module_.lobby.reset();
+    module_.store.reset();
+  }
+
+  static std::optional<std::string> DevToken(std::string_view token) {
+    if (token.rfind("dev:", 0) != 0) return std::nullopt;
+    return std::string(token.substr(4));
+  }
+
+  // Opens the table scene and waits for the boot panel to be ready (chips and boots in).
+  void OpenTable() {
+    eng->LoadScene(scenes::kTeenPatti);
+    ASSERT_TRUE(FramesUntil([&] { return BootAmountManager::Instance != nullptr && BootAmountManager::Instance->Ready(); }));
+  }
+  // Joins the boot-10 table and waits until the local player is seated.
+  void SitDown() {
+    OpenTable();
+    BootAmountManager::Instance->OnEnter();
+    ASSERT_TRUE(FramesUntil([&] { return Self() != nullptr && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
+  }
+
+  TeenPattiContext& Table() { return contexts->teenPatti; }
+  netlib::ServerClient& Client() { return *contexts->network.connection().value; }
+  TeenPattiEntity* Self() {
+    for (ecs::Entity* e : Table().GetEntities(TeenPattiMatcher::PlayerSelf()))
+      return static_cast<TeenPattiEntity*>(e);
+    return nullptr;
+  }
+  std::vector<TeenPattiEntity*> Seated() {
+    std::vector<TeenPattiEntity*> out;
+    for (ecs::Entity* e : Table().GetEntities(
+             TeenPattiMatcher::AllOf({TeenPattiComponentsLookup::Player, TeenPattiComponentsLookup::PlayerView})))
+      out.push_back(static_cast<TeenPattiEntity*>(e));
+    return out;
+  }
+  std::string RoomState() {
+    const auto room = Client().LastJoinedRoom();
+    const auto v = room ? room->GetVariable("gameState") : nullptr;
+    return v && v->Type() == protocol::ValueType::kUtfString ? v->GetStringValue() : std::string();
+  }
+  engine::Object* Find(const std::string& path) { return eng->FindObject(path); }
+
+  std::unique_ptr<server::net::Server> server_;
+  server::lobby::LobbyModule module_;
+  std::shared_ptr<server::game::TableDirectory> tables_;
+  std::unique_ptr<DevTokens> tokens_;
+  std::filesystem::path folder_;
+};
+
+}  // namespace testsupport
