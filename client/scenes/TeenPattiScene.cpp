@@ -103,7 +103,7 @@ void Dealer(engine::Engine& engine, engine::Object& table, GameController& contr
 
 void Pot(engine::Engine& engine, engine::Object& table, GameController& controller) {
   scenekit::Box(engine, table, "PotFrame", 560, 282, 160, 46, kPill, 23);
-  controller.potAmount = &scenekit::Text(engine, table, "PotAmount", 560, 282, 160, 46, "", 26, scenekit::kGold);
+  controller.potAmount = &scenekit::Text(engine, table, "PotAmount", 560, 282, 160, 46, "₹ 0", 26, scenekit::kGold);
   scenekit::Text(engine, table, "PotLimit", 500, 334, 280, 26, "", 17, scenekit::kCream)
       .GetObject()
       .AddComponent<PotLimitTextBinder>();
@@ -136,8 +136,9 @@ PlayerViewHolder& Seat(engine::Engine& engine, engine::Object& seats, int index,
     card.GetObject().SetActive(false);
     cards.push_back(&card);
   }
-  scenekit::Box(engine, seat, "ActionPlate", 122, 104, 104, 24, kPill, 12);
-  engine::Label& action = scenekit::Text(engine, seat, "LastAction", 122, 104, 104, 24, "", 15, engine::kWhite);
+  engine::Object& plate = scenekit::Box(engine, seat, "ActionPlate", 122, 104, 104, 24, kPill, 12).GetObject();
+  engine::Label& action = scenekit::Text(engine, plate, "LastAction", 0, 0, 104, 24, "", 15, engine::kWhite);
+  plate.SetActive(false);
   engine::Object& seen = scenekit::Box(engine, seat, "SeeCard", 138, 130, 72, 20, scenekit::kGold, 10).GetObject();
   Localised(engine, seen, "Text", 0, 0, 72, 20, "lbl_seen", "Seen", 13, scenekit::kFeltDark);
   engine::Object& particles = scenekit::Placed(engine, seat, "WinParticles", 0, 0, kSeatW, kSeatH);
@@ -185,9 +186,9 @@ void Dealing(engine::Engine& engine, engine::Object& canvas, engine::Object& tab
 }
 
 void TableInfo(engine::Engine& engine, engine::Object& canvas) {
-  engine::Image& panelBox = scenekit::Box(engine, canvas, "TableInfo", 14, 14, 250, 168, kPanel, 14);
+  engine::Image& panelBox = scenekit::Box(engine, canvas, "TableInfo", 14, 566, 236, 140, kPanel, 14);
   engine::Object& panel = panelBox.GetObject();
-  Localised(engine, panel, "Title", 12, 6, 190, 26, "title_table_info", "Table", 19, scenekit::kGold,
+  Localised(engine, panel, "Title", 12, 4, 180, 24, "title_table_info", "Table", 18, scenekit::kGold,
             engine::HAlign::Left);
   struct Row {
     const char* name;
@@ -201,10 +202,10 @@ void TableInfo(engine::Engine& engine, engine::Object& canvas) {
                                     {"Seat", "lbl_seat_number", "Seat"}}};
   std::array<engine::Label*, 5> values{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const float y = 34 + static_cast<float>(i) * 26;
-    Localised(engine, panel, (std::string(rows[i].name) + "Caption").c_str(), 12, y, 130, 24, rows[i].key,
-              rows[i].english, 16, scenekit::kCream, engine::HAlign::Left);
-    values[i] = &scenekit::Text(engine, panel, std::string(rows[i].name) + "Value", 140, y, 100, 24, "", 16,
+    const float y = 28 + static_cast<float>(i) * 21;
+    Localised(engine, panel, (std::string(rows[i].name) + "Caption").c_str(), 12, y, 130, 21, rows[i].key,
+              rows[i].english, 15, scenekit::kCream, engine::HAlign::Left);
+    values[i] = &scenekit::Text(engine, panel, std::string(rows[i].name) + "Value", 126, y, 98, 21, "", 15,
                                 scenekit::kGold, engine::HAlign::Right);
   }
   values[4]->GetObject().AddComponent<MySlotTextBinder>();
@@ -214,9 +215,9 @@ void TableInfo(engine::Engine& engine, engine::Object& canvas) {
   info.txtMaxBet = values[1];
   info.txtPotLimit = values[2];
   info.txtMaxBlinds = values[3];
-  engine::Button& close = scenekit::TextButton(engine, panel, "btnClose", 214, 8, 26, 26, "×", scenekit::kCream);
+  engine::Button& close = scenekit::TextButton(engine, panel, "btnClose", 204, 6, 24, 24, "×", scenekit::kCream);
   close.onClick.AddListener([&info] { info.Close(); });
-  engine::Button& open = scenekit::TextButton(engine, canvas, "btnInfo", 14, 14, 40, 40, "i", scenekit::kCream);
+  engine::Button& open = scenekit::TextButton(engine, canvas, "btnInfo", 14, 666, 40, 40, "i", scenekit::kCream);
   open.onClick.AddListener([&panel] { panel.SetActive(true); });
   panel.SetAsLastSibling();
 }
@@ -242,7 +243,6 @@ void BootSelection(engine::Engine& engine, engine::Object& canvas, GameControlle
   engine::Object& panel = scenekit::Stretched(engine, canvas, "BootPanel");
   panel.AddComponent<engine::Image>().color = scenekit::kShade;
   engine::Object& card = scenekit::Box(engine, panel, "Card", 330, 120, 620, 470, kPanel, 24).GetObject();
-  scenekit::Box(engine, card, "Edge", 0, 0, 620, 4, scenekit::kGold);
   Localised(engine, card, "Title", 0, 20, 620, 44, "title_choose_boot", "Choose your table", 30, scenekit::kGold);
   Localised(engine, card, "Hint", 0, 64, 620, 26, "msg_choose_boot", "Slide to pick the boot you play for", 18);
   engine::Label& selected = scenekit::Text(engine, card, "txtSelectedCoins", 160, 100, 300, 60, "", 44, engine::kWhite);
@@ -271,7 +271,7 @@ void BootSelection(engine::Engine& engine, engine::Object& canvas, GameControlle
   placeholder.key = "lbl_table_code";
   placeholder.defaultValue = "Table code";
   engine::Button& join = LocalisedButton(engine, card, "btnJoinCode", 420, 388, 160, 48, "btn_join_table", "Join");
-  engine::Button& back = LocalisedButton(engine, panel, "btnBack", 24, 24, 120, 44, "btn_back", "Back", scenekit::kCream);
+  engine::Button& back = LocalisedButton(engine, panel, "btnBack", 1136, 24, 120, 44, "btn_back", "Back", scenekit::kCream);
 
   auto& manager = panel.AddComponent<BootAmountManager>();
   manager.panel = &panel;

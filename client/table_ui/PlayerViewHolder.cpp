@@ -144,7 +144,11 @@ void PlayerViewHolder::OnPlayerPack(TeenPattiEntity*) {
 }
 
 void PlayerViewHolder::OnPlayerLastAction(TeenPattiEntity*, const std::string& value) {
-  if (playerLastAction != nullptr) playerLastAction->SetText(value);
+  if (playerLastAction == nullptr) return;
+  playerLastAction->SetText(value);
+  // The label sits on a plate of its own, shown only while there is an action to read.
+  if (engine::Object* plate = playerLastAction->GetObject().Parent(); plate != nullptr && plate != &GetObject())
+    plate->SetActive(!value.empty());
 }
 
 void PlayerViewHolder::OnAnyResetGame(TeenPattiEntity*) {

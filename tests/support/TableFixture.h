@@ -26,6 +26,7 @@
 #include "platform/engine/Object.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/ServerClient.h"
+#include "server/game/AvatarServer.h"
 #include "server/game/GameConfig.h"
 #include "server/game/TableDirectory.h"
 #include "server/lobby/LobbyModule.h"
@@ -70,6 +71,8 @@ class TableFixture : public ProgramFixture {
   // Before SetUp: what the server runs with.
   server::game::GameConfig game;
   std::string user = "asha";
+  // Serves the generated pictures; otherwise every picture address fails.
+  bool servePictures = false;
 
   TableFixture() {
     game.bots = 4;  // players at a table with a person: he and three bots
@@ -100,6 +103,13 @@ class TableFixture : public ProgramFixture {
     module_.config.bootTables = {{10, 100}, {50, 500}};
     module_.config.newAccountGrant = kGrant;
     module_.config.avatarUrl = "http://127.0.0.1:1/avatars/{id}.png";
+    if (servePictures) {
+      avatars_ = server::game::AvatarServer::Start("127.0.0.1", 0, error);
+      ASSERT_TRUE(avatars_) << error;
+      const std::string base = "http://127.0.0.1:" + std::to_string(avatars_->Port()) + "/avatars";
+      game.avatarUrlBase = base;
+      module_.config.avatarUrl = base + "/{id}.png";
+    }
     server::net::ServerConfig net;
     net.port = 0;
     net.threads = 2;
@@ -141,6 +151,7 @@ class TableFixture : public ProgramFixture {
     server_.reset();
     module_.lobby.reset();
     module_.store.reset();
+    if (avatars_) avatars_->Stop();
   }
 
   static std::optional<std::string> DevToken(std::string_view token) {
@@ -185,6 +196,7 @@ class TableFixture : public ProgramFixture {
   server::lobby::LobbyModule module_;
   std::shared_ptr<server::game::TableDirectory> tables_;
   std::unique_ptr<DevTokens> tokens_;
+  std::unique_ptr<server::game::AvatarServer> avatars_;
   std::filesystem::path folder_;
 };
 
