@@ -7,6 +7,7 @@
 #include "client/frame/GameController.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
+#include "client/services/LanguageManager.h"
 #include "client/services/LanguageText.h"
 #include "client/table_ui/BootAmountManager.h"
 #include "client/table_ui/CountDownManager.h"
@@ -188,7 +189,7 @@ void Dealing(engine::Engine& engine, engine::Object& canvas, engine::Object& tab
 void TableInfo(engine::Engine& engine, engine::Object& canvas) {
   engine::Image& panelBox = scenekit::Box(engine, canvas, "TableInfo", 14, 566, 236, 140, kPanel, 14);
   engine::Object& panel = panelBox.GetObject();
-  Localised(engine, panel, "Title", 12, 4, 180, 24, "title_table_info", "Table", 18, scenekit::kGold,
+  Localised(engine, panel, "Title", 12, 4, 180, 24, "title_table_info", "Table Info", 18, scenekit::kGold,
             engine::HAlign::Left);
   struct Row {
     const char* name;
@@ -266,10 +267,7 @@ void BootSelection(engine::Engine& engine, engine::Object& canvas, GameControlle
   input.Block().SetFontSize(20);
   input.Block().SetColor(scenekit::kFeltDark);
   input.Placeholder().SetFontSize(18);
-  input.SetPlaceholder("Table code");
-  auto& placeholder = inputObject.AddComponent<LanguageText>();
-  placeholder.key = "lbl_table_code";
-  placeholder.defaultValue = "Table code";
+  input.SetPlaceholder(LanguageManager::GetString("lbl_table_code", "Table code"));
   engine::Button& join = LocalisedButton(engine, card, "btnJoinCode", 420, 388, 160, 48, "btn_join_table", "Join");
   engine::Button& back = LocalisedButton(engine, panel, "btnBack", 1136, 24, 120, 44, "btn_back", "Back", scenekit::kCream);
 

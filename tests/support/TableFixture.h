@@ -73,6 +73,7 @@ class TableFixture : public ProgramFixture {
   std::string user = "asha";
   // Serves the generated pictures; otherwise every picture address fails.
   bool servePictures = false;
+  std::vector<server::lobby::BootTable> bootTables = {{10, 100}, {50, 500}};
 
   TableFixture() {
     game.bots = 4;  // players at a table with a person: he and three bots
@@ -100,7 +101,7 @@ class TableFixture : public ProgramFixture {
     module_.store = server::store::Store::Open(folder_ / "teenpatti.sqlite3", options, error);
     ASSERT_TRUE(module_.store) << error;
     module_.config = server::lobby::LobbyConfig::Defaults(1798372800);
-    module_.config.bootTables = {{10, 100}, {50, 500}};
+    module_.config.bootTables = bootTables;
     module_.config.newAccountGrant = kGrant;
     module_.config.avatarUrl = "http://127.0.0.1:1/avatars/{id}.png";
     if (servePictures) {
@@ -191,6 +192,11 @@ class TableFixture : public ProgramFixture {
     return v && v->Type() == protocol::ValueType::kUtfString ? v->GetStringValue() : std::string();
   }
   engine::Object* Find(const std::string& path) { return eng->FindObject(path); }
+  // A localised text without the font switch the language list puts in front of it.
+  static std::string Plain(std::string_view text) {
+    if (text.rfind("<font=", 0) == 0) text.remove_prefix(text.find('>') + 1);
+    return std::string(text);
+  }
 
   std::unique_ptr<server::net::Server> server_;
   server::lobby::LobbyModule module_;
