@@ -64,8 +64,8 @@ engine::Label& Localised(engine::Engine& engine, engine::Object& parent, const c
   return label;
 }
 
-engine::Button& LocalisedButton(engine::Engine& engine, engine::Object& parent, const char* name, float x, float y,
-                                float w, float h, const char* key, const char* english,
+engine::Button& LocalisedButton(engine::Engine& engine, engine::Object& parent, const char* name, float x,
+                                float y, float w, float h, const char* key, const char* english,
                                 Color color = scenekit::kGold) {
   engine::Button& button = scenekit::TextButton(engine, parent, name, x, y, w, h, english, color);
   auto& text = button.GetObject().Find("Text")->AddComponent<LanguageText>();
@@ -93,8 +93,8 @@ void Dealer(engine::Engine& engine, engine::Object& table, GameController& contr
   // The dealer choices beside the dealer: each asks the table for its dealer.
   engine::Object& choices = scenekit::Placed(engine, table, "DealerChoices", 700, 62, 120, 40);
   for (int i = 0; i < static_cast<int>(art.dealers.size()); ++i) {
-    engine::Object& choice =
-        scenekit::Placed(engine, choices, "btnDealer" + std::to_string(i), static_cast<float>(i) * 40, 0, 36, 36);
+    engine::Object& choice = scenekit::Placed(engine, choices, "btnDealer" + std::to_string(i),
+                                              static_cast<float>(i) * 40, 0, 36, 36);
     choice.AddComponent<engine::Image>().SetSprite(art.dealers[static_cast<std::size_t>(i)]);
     auto& handler = choice.AddComponent<DealerChangeHandler>();
     handler.dealerNumber = i;
@@ -104,7 +104,8 @@ void Dealer(engine::Engine& engine, engine::Object& table, GameController& contr
 
 void Pot(engine::Engine& engine, engine::Object& table, GameController& controller) {
   scenekit::Box(engine, table, "PotFrame", 560, 282, 160, 46, kPill, 23);
-  controller.potAmount = &scenekit::Text(engine, table, "PotAmount", 560, 282, 160, 46, "₹ 0", 26, scenekit::kGold);
+  controller.potAmount =
+      &scenekit::Text(engine, table, "PotAmount", 560, 282, 160, 46, "₹ 0", 26, scenekit::kGold);
   scenekit::Text(engine, table, "PotLimit", 500, 334, 280, 26, "", 17, scenekit::kCream)
       .GetObject()
       .AddComponent<PotLimitTextBinder>();
@@ -112,8 +113,8 @@ void Pot(engine::Engine& engine, engine::Object& table, GameController& controll
 
 PlayerViewHolder& Seat(engine::Engine& engine, engine::Object& seats, int index, TableArt& art) {
   const auto& centre = kSeatCentres[static_cast<std::size_t>(index)];
-  engine::Object& seat = scenekit::Placed(engine, seats, "Seat" + std::to_string(index), centre[0] - kSeatW / 2,
-                                          centre[1] - kSeatH / 2, kSeatW, kSeatH);
+  engine::Object& seat = scenekit::Placed(engine, seats, "Seat" + std::to_string(index),
+                                          centre[0] - kSeatW / 2, centre[1] - kSeatH / 2, kSeatW, kSeatH);
   auto& group = seat.AddComponent<engine::CanvasGroup>();
   group.alpha = PlayerViewHolder::kEmptyAlpha;
   group.blocksInput = false;
@@ -131,16 +132,19 @@ PlayerViewHolder& Seat(engine::Engine& engine, engine::Object& seats, int index,
   engine::Object& cardSlots = scenekit::Placed(engine, seat, "Cards", 118, 6, 112, 90);
   std::vector<engine::Image*> cards;
   for (int k = 0; k < 3; ++k) {
-    engine::Image& card = scenekit::Box(engine, cardSlots, "Card" + std::to_string(k), static_cast<float>(k) * 24, 0,
-                                        PicturePainter::kCardWidth, PicturePainter::kCardHeight, engine::kWhite);
+    engine::Image& card =
+        scenekit::Box(engine, cardSlots, "Card" + std::to_string(k), static_cast<float>(k) * 24, 0,
+                      PicturePainter::kCardWidth, PicturePainter::kCardHeight, engine::kWhite);
     card.SetSprite(art.back);
     card.GetObject().SetActive(false);
     cards.push_back(&card);
   }
-  engine::Object& plate = scenekit::Box(engine, seat, "ActionPlate", 122, 104, 104, 24, kPill, 12).GetObject();
+  engine::Object& plate =
+      scenekit::Box(engine, seat, "ActionPlate", 122, 104, 104, 24, kPill, 12).GetObject();
   engine::Label& action = scenekit::Text(engine, plate, "LastAction", 0, 0, 104, 24, "", 15, engine::kWhite);
   plate.SetActive(false);
-  engine::Object& seen = scenekit::Box(engine, seat, "SeeCard", 138, 130, 72, 20, scenekit::kGold, 10).GetObject();
+  engine::Object& seen =
+      scenekit::Box(engine, seat, "SeeCard", 138, 130, 72, 20, scenekit::kGold, 10).GetObject();
   Localised(engine, seen, "Text", 0, 0, 72, 20, "lbl_seen", "Seen", 13, scenekit::kFeltDark);
   engine::Object& particles = scenekit::Placed(engine, seat, "WinParticles", 0, 0, kSeatW, kSeatH);
 
@@ -168,8 +172,8 @@ void Seats(engine::Engine& engine, engine::Object& table, GameController& contro
     controller.slots.push_back(&Seat(engine, seats, i, art));
 }
 
-void Dealing(engine::Engine& engine, engine::Object& canvas, engine::Object& table, GameController& controller,
-             TableArt& art) {
+void Dealing(engine::Engine& engine, engine::Object& canvas, engine::Object& table,
+             GameController& controller, TableArt& art) {
   engine::Object& spawn = scenekit::Placed(engine, table, "CardSpawn", 608, 120, 64, 90);
   controller.cardSpawnPosition = &spawn;
   engine::Object& configsObject = engine.CreateObject("TableConfigs", &canvas);
@@ -216,21 +220,25 @@ void TableInfo(engine::Engine& engine, engine::Object& canvas) {
   info.txtMaxBet = values[1];
   info.txtPotLimit = values[2];
   info.txtMaxBlinds = values[3];
-  engine::Button& close = scenekit::TextButton(engine, panel, "btnClose", 204, 6, 24, 24, "×", scenekit::kCream);
+  engine::Button& close =
+      scenekit::TextButton(engine, panel, "btnClose", 204, 6, 24, 24, "×", scenekit::kCream);
   close.onClick.AddListener([&info] { info.Close(); });
-  engine::Button& open = scenekit::TextButton(engine, canvas, "btnInfo", 14, 666, 40, 40, "i", scenekit::kCream);
+  engine::Button& open =
+      scenekit::TextButton(engine, canvas, "btnInfo", 14, 666, 40, 40, "i", scenekit::kCream);
   open.onClick.AddListener([&panel] { panel.SetActive(true); });
   panel.SetAsLastSibling();
 }
 
 void Banners(engine::Engine& engine, engine::Object& canvas, GameController& controller) {
-  engine::Object& waiting = scenekit::Box(engine, canvas, "WaitingPanel", 420, 372, 440, 50, kPill, 25).GetObject();
+  engine::Object& waiting =
+      scenekit::Box(engine, canvas, "WaitingPanel", 420, 372, 440, 50, kPill, 25).GetObject();
   Localised(engine, waiting, "Text", 0, 0, 440, 50, "msg_waiting_for_players", "Waiting for players..", 22);
   waiting.SetActive(false);
   controller.refs.waitingForPlayerPanel = &waiting;
 
   engine::Object& banner =
-      scenekit::Box(engine, canvas, "CountDown", 380, 210, 520, 54, Color::Rgb(0x000000, 190), 27).GetObject();
+      scenekit::Box(engine, canvas, "CountDown", 380, 210, 520, 54, Color::Rgb(0x000000, 190), 27)
+          .GetObject();
   engine::Label& text = scenekit::Text(engine, banner, "Text", 0, 0, 520, 54, "", 24, scenekit::kGold);
   banner.AddComponent<CountDownManager>();
   auto& view = canvas.GetEngine().CreateObject("CountDownView", &canvas).AddComponent<CountDownView>();
@@ -238,38 +246,52 @@ void Banners(engine::Engine& engine, engine::Object& canvas, GameController& con
   view.text = &text;
   banner.SetActive(false);
   controller.refs.countDownView = &view;
+  // Where the winner's effects play; the effects themselves come with the chip animations.
+  engine::Object& particles = scenekit::Stretched(engine, canvas, "WinParticlePanel");
+  particles.SetActive(false);
+  controller.refs.winParticlePanel = &particles;
 }
 
 void BootSelection(engine::Engine& engine, engine::Object& canvas, GameController& controller) {
   engine::Object& panel = scenekit::Stretched(engine, canvas, "BootPanel");
   panel.AddComponent<engine::Image>().color = scenekit::kShade;
   engine::Object& card = scenekit::Box(engine, panel, "Card", 330, 120, 620, 470, kPanel, 24).GetObject();
-  Localised(engine, card, "Title", 0, 20, 620, 44, "title_choose_boot", "Choose your table", 30, scenekit::kGold);
-  Localised(engine, card, "Hint", 0, 64, 620, 26, "msg_choose_boot", "Slide to pick the boot you play for", 18);
-  engine::Label& selected = scenekit::Text(engine, card, "txtSelectedCoins", 160, 100, 300, 60, "", 44, engine::kWhite);
+  Localised(engine, card, "Title", 0, 20, 620, 44, "title_choose_boot", "Choose your table", 30,
+            scenekit::kGold);
+  Localised(engine, card, "Hint", 0, 64, 620, 26, "msg_choose_boot", "Slide to pick the boot you play for",
+            18);
+  engine::Label& selected =
+      scenekit::Text(engine, card, "txtSelectedCoins", 160, 100, 300, 60, "", 44, engine::kWhite);
 
-  engine::Button& minus = scenekit::TextButton(engine, card, "btnMinus", 40, 180, 48, 48, "−", scenekit::kGold);
-  auto& slider = scenekit::Placed(engine, card, "sliderBootAmount", 110, 188, 400, 32).AddComponent<engine::Slider>();
+  engine::Button& minus =
+      scenekit::TextButton(engine, card, "btnMinus", 40, 180, 48, 48, "−", scenekit::kGold);
+  auto& slider =
+      scenekit::Placed(engine, card, "sliderBootAmount", 110, 188, 400, 32).AddComponent<engine::Slider>();
   slider.wholeNumbers = true;
-  engine::Button& plus = scenekit::TextButton(engine, card, "btnPlus", 532, 180, 48, 48, "+", scenekit::kGold);
-  engine::Label& min = scenekit::Text(engine, card, "txtMinCoins", 110, 224, 200, 26, "", 17, scenekit::kCream,
-                                      engine::HAlign::Left);
-  engine::Label& max = scenekit::Text(engine, card, "txtMaxCoins", 310, 224, 200, 26, "", 17, scenekit::kCream,
-                                      engine::HAlign::Right);
-  engine::Button& enter = LocalisedButton(engine, card, "btnEnter", 210, 266, 200, 54, "btn_play_table", "Play");
+  engine::Button& plus =
+      scenekit::TextButton(engine, card, "btnPlus", 532, 180, 48, 48, "+", scenekit::kGold);
+  engine::Label& min = scenekit::Text(engine, card, "txtMinCoins", 110, 224, 200, 26, "", 17,
+                                      scenekit::kCream, engine::HAlign::Left);
+  engine::Label& max = scenekit::Text(engine, card, "txtMaxCoins", 310, 224, 200, 26, "", 17,
+                                      scenekit::kCream, engine::HAlign::Right);
+  engine::Button& enter =
+      LocalisedButton(engine, card, "btnEnter", 210, 266, 200, 54, "btn_play_table", "Play");
 
   scenekit::Box(engine, card, "Rule", 40, 344, 540, 2, Color::Rgb(0x2e6b50));
-  Localised(engine, card, "ReferralTitle", 40, 354, 540, 26, "lbl_have_referral_code", "Have a table code?", 17,
-            scenekit::kCream, engine::HAlign::Left);
-  engine::Object& inputObject = scenekit::Box(engine, card, "inputReferralCode", 40, 388, 360, 48, engine::kWhite, 10).GetObject();
+  Localised(engine, card, "ReferralTitle", 40, 354, 540, 26, "lbl_have_referral_code", "Have a table code?",
+            17, scenekit::kCream, engine::HAlign::Left);
+  engine::Object& inputObject =
+      scenekit::Box(engine, card, "inputReferralCode", 40, 388, 360, 48, engine::kWhite, 10).GetObject();
   auto& input = inputObject.AddComponent<engine::TextInput>();
   input.characterLimit = 16;
   input.Block().SetFontSize(20);
   input.Block().SetColor(scenekit::kFeltDark);
   input.Placeholder().SetFontSize(18);
   input.SetPlaceholder(LanguageManager::GetString("lbl_table_code", "Table code"));
-  engine::Button& join = LocalisedButton(engine, card, "btnJoinCode", 420, 388, 160, 48, "btn_join_table", "Join");
-  engine::Button& back = LocalisedButton(engine, panel, "btnBack", 1136, 24, 120, 44, "btn_back", "Back", scenekit::kCream);
+  engine::Button& join =
+      LocalisedButton(engine, card, "btnJoinCode", 420, 388, 160, 48, "btn_join_table", "Join");
+  engine::Button& back =
+      LocalisedButton(engine, panel, "btnBack", 1136, 24, 120, 44, "btn_back", "Back", scenekit::kCream);
 
   auto& manager = panel.AddComponent<BootAmountManager>();
   manager.panel = &panel;

@@ -33,7 +33,8 @@ void AddPlayerSystem::Execute(std::vector<TeenPattiEntity*>&) {
     if (player->hasPlayerView()) continue;
     // Slots outside the five seats were logged when they arrived; such a player waits unseated.
     const auto index = SeatIndex(mySlot, player->slot().value);
-    if (!index || *index >= static_cast<int>(slots.size()) || slots[static_cast<std::size_t>(*index)] == nullptr)
+    if (!index || *index >= static_cast<int>(slots.size()) ||
+        slots[static_cast<std::size_t>(*index)] == nullptr)
       continue;
     PlayerViewHolder* view = slots[static_cast<std::size_t>(*index)];
     bool taken = false;

@@ -9,7 +9,8 @@ using L = TeenPattiComponentsLookup;
 }  // namespace
 
 ChangePlayerChipsSystem::ChangePlayerChipsSystem(Contexts& contexts)
-    : ReactiveSystem(contexts.teenPatti.CreateCollector(M::AllOf({L::Player, L::PlayerView, L::PlayerChips}))) {}
+    : ReactiveSystem(
+          contexts.teenPatti.CreateCollector(M::AllOf({L::Player, L::PlayerView, L::PlayerChips}))) {}
 
 void ChangePlayerChipsSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   for (TeenPattiEntity* e : entities) {

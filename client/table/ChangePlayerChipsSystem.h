@@ -12,7 +12,8 @@ class ChangePlayerChipsSystem final : public ecs::ReactiveSystem<TeenPattiEntity
   explicit ChangePlayerChipsSystem(Contexts& contexts);
 
  protected:
-  bool Filter(TeenPattiEntity* entity) override { return entity->hasSlot() && entity->isPlayer() && entity->hasPlayerView(); }
+  bool Filter(TeenPattiEntity* entity) override {
+    return entity->hasSlot() && entity->isPlayer() && entity->hasPlayerView();
+  }
   void Execute(std::vector<TeenPattiEntity*>& entities) override;
-
 };

@@ -45,15 +45,22 @@ std::optional<std::int64_t> Whole(const V& v) {
   }
 }
 
-#define TP_FLAG_ROW(name, Flag) \
-  Row{name, Read::kBool, [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) { p.is##Flag(v.GetBoolValue()); }}
+#define TP_FLAG_ROW(name, Flag)                                                                       \
+  Row {                                                                                               \
+    name, Read::kBool,                                                                                \
+        [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) { p.is##Flag(v.GetBoolValue()); } \
+  }
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {"displayName", Read::kString,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) { p.ReplacePlayerName(v.GetStringValue()); }},
+       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+         p.ReplacePlayerName(v.GetStringValue());
+       }},
       {"imageUrl", Read::kString,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) { p.ReplacePlayerProfilePic(v.GetStringValue()); }},
+       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+         p.ReplacePlayerProfilePic(v.GetStringValue());
+       }},
       {"chips", Read::kWhole,
        [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t n) {
          if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
@@ -66,7 +73,9 @@ const std::vector<Row>& Rows() {
       {"lastWinningAmount", Read::kWhole,
        [](Contexts&, TeenPattiEntity& p, const V&, std::int64_t n) { p.ReplaceLastWinningAmount(n); }},
       {"cards", Read::kString,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) { p.ReplacePlayerCards(v.GetStringValue()); }},
+       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+         p.ReplacePlayerCards(v.GetStringValue());
+       }},
       {"lastAction", Read::kString,
        [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
          p.ReplacePlayerLastAction(LanguageManager::Convert(v.GetStringValue()));
@@ -82,7 +91,9 @@ const std::vector<Row>& Rows() {
          p.ReplaceSlot(slot);
        }},
       {"turnCount", Read::kInt,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) { p.ReplacePlayerTurnCount(v.GetIntValue()); }},
+       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+         p.ReplacePlayerTurnCount(v.GetIntValue());
+       }},
       TP_FLAG_ROW("isActive", PlayerActive),
       TP_FLAG_ROW("isPacked", PlayerPack),
       TP_FLAG_ROW("isCardSeen", PlayerSeen),
@@ -118,7 +129,8 @@ bool TypeFits(Read read, const V& v) {
 }  // namespace
 
 PlayerVariableSystem::PlayerVariableSystem(Contexts& contexts)
-    : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::PlayerVariable())), _contexts(contexts) {}
+    : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::PlayerVariable())),
+      _contexts(contexts) {}
 
 void PlayerVariableSystem::Apply(TeenPattiEntity& player, const netlib::UserVariable& variable) {
   for (const Row& row : Rows()) {

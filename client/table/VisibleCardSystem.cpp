@@ -7,7 +7,8 @@
 #include "platform/engine/Log.h"
 
 VisibleCardSystem::VisibleCardSystem(Contexts& contexts)
-    : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::CardShowCommand())), _contexts(contexts) {}
+    : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::CardShowCommand())),
+      _contexts(contexts) {}
 
 void VisibleCardSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   TeenPattiContext& table = _contexts.teenPatti;
@@ -16,16 +17,17 @@ void VisibleCardSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
     TeenPattiEntity* player =
         command.value.empty() ? nullptr : ContextsExtensions::GetEntityWithPlayerId(table, command.value);
     if (player != nullptr && player->isPlayerActive() && !player->isPlayerPack() && player->hasPlayerView() &&
-        player->playerView().value != nullptr && player->hasPlayerCards() && !player->playerCards().value.empty() &&
-        table.hasCards() && table.cards().value != nullptr) {
+        player->playerView().value != nullptr && player->hasPlayerCards() &&
+        !player->playerCards().value.empty() && table.hasCards() && table.cards().value != nullptr) {
       const std::string& text = player->playerCards().value;
       const std::vector<Card> cards = table.cards().value->GetCards(text);
       bool named = cards.size() >= 3;
       for (const Card& card : cards)
         named = named && static_cast<bool>(card.image);
       if (!named && text != _lastBadCards) {
-        engine::Log::Error("Player {} holds \"{}\", which names no three cards of the deck; those stay face down",
-                           command.value, text);
+        engine::Log::Error(
+            "Player {} holds \"{}\", which names no three cards of the deck; those stay face down",
+            command.value, text);
         _lastBadCards = text;
       }
       player->playerView().value->ShowCards(cards, command.hideAfter);

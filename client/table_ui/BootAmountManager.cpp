@@ -32,13 +32,15 @@ void BootAmountManager::Awake() {
   _bootAmounts.reset();
   _points = 0;
   _pointsReceived = false;
-  Contexts::sharedInstance().network.CreateEntity()->AddAnyLongVarListener(this).AddAnyObjectVarListener(this);
+  Contexts::sharedInstance().network.CreateEntity()->AddAnyLongVarListener(this).AddAnyObjectVarListener(
+      this);
 }
 
 // After the whole scene exists: the overlay is made last of all.
 void BootAmountManager::Start() {
   if (panel != nullptr) panel->SetActive(true);
-  if (!Ready() && Loading::Instance != nullptr) Loading::Instance->Show(tabletexts::Get("msg_loading", "Loading.."));
+  if (!Ready() && Loading::Instance != nullptr)
+    Loading::Instance->Show(tabletexts::Get("msg_loading", "Loading.."));
 }
 
 void BootAmountManager::OnDestroy() {
@@ -86,9 +88,13 @@ void BootAmountManager::InitialiseSlider() {
     sliderBootAmount->SetValueWithoutNotify(0);
   }
   if (txtMinCoins != nullptr)
-    txtMinCoins->SetText(boots.empty() ? std::string() : tabletexts::Format(tabletexts::Get("lbl_min_boot", "Min: ₹ {0}"), std::to_string(boots.front().boot)));
+    txtMinCoins->SetText(boots.empty() ? std::string()
+                                       : tabletexts::Format(tabletexts::Get("lbl_min_boot", "Min: ₹ {0}"),
+                                                            std::to_string(boots.front().boot)));
   if (txtMaxCoins != nullptr)
-    txtMaxCoins->SetText(boots.empty() ? std::string() : tabletexts::Format(tabletexts::Get("lbl_max_boot", "Max: ₹ {0}"), std::to_string(boots.back().boot)));
+    txtMaxCoins->SetText(boots.empty() ? std::string()
+                                       : tabletexts::Format(tabletexts::Get("lbl_max_boot", "Max: ₹ {0}"),
+                                                            std::to_string(boots.back().boot)));
   OnSliderValueChanged();
 }
 
@@ -123,7 +129,8 @@ void BootAmountManager::OnEnter() {
   }
   if (_points >= static_cast<std::int64_t>(selected->coinsRequired)) {
     Contexts::sharedInstance().teenPatti.CreateEntity()->AddBootAmountSelected(selected->boot);
-    if (Loading::Instance != nullptr) Loading::Instance->Show(tabletexts::Get("msg_joining_room", "Joining Room.."));
+    if (Loading::Instance != nullptr)
+      Loading::Instance->Show(tabletexts::Get("msg_joining_room", "Joining Room.."));
   } else {
     ShowError(tabletexts::Format(
         tabletexts::Get("msg_min_points_required", "Minimum {0} points required in {1} point boot table."),

@@ -39,7 +39,8 @@ class BootAmountManager final : public engine::Component,
   void HidePanel();
 
   void OnAnyLongVar(NetworkEntity* entity, const std::string& varName, std::int64_t value) override;
-  void OnAnyObjectVar(NetworkEntity* entity, const std::string& varName, const ParamObjectPtr& value) override;
+  void OnAnyObjectVar(NetworkEntity* entity, const std::string& varName,
+                      const ParamObjectPtr& value) override;
 
   bool Ready() const { return _bootAmounts.has_value() && _pointsReceived; }
   const std::vector<BootAmount>& BootAmounts() const;

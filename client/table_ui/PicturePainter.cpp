@@ -193,8 +193,8 @@ class Canvas {
       const float o = oa > 0 ? (s / 255.0f * sa + d * da * (1 - sa)) / oa : 0;
       return static_cast<std::uint32_t>(std::lround(std::clamp(o, 0.0f, 1.0f) * 255));
     };
-    p = (static_cast<std::uint32_t>(std::lround(oa * 255)) << 24) | (mix(16, c.r) << 16) | (mix(8, c.g) << 8) |
-        mix(0, c.b);
+    p = (static_cast<std::uint32_t>(std::lround(oa * 255)) << 24) | (mix(16, c.r) << 16) |
+        (mix(8, c.g) << 8) | mix(0, c.b);
   }
 
   int w_, h_;
@@ -253,8 +253,9 @@ void CourtFigure(Canvas& c, CardRankEnum rank, CardSuitEnum suit, Rgba ink) {
   c.Circle(cx - 3, 43, 1.2f, kBlack);
   c.Circle(cx + 3, 43, 1.2f, kBlack);
   if (rank == CardRankEnum::KING) {
-    c.Polygon({{cx - 9, 35}, {cx - 9, 27}, {cx - 4.5f, 31}, {cx, 25}, {cx + 4.5f, 31}, {cx + 9, 27}, {cx + 9, 35}},
-              kGoldInk);
+    c.Polygon(
+        {{cx - 9, 35}, {cx - 9, 27}, {cx - 4.5f, 31}, {cx, 25}, {cx + 4.5f, 31}, {cx + 9, 27}, {cx + 9, 35}},
+        kGoldInk);
     c.RoundRect(cx - 5, 50, 10, 5, 2, Hex(0x6b4423));  // beard
   } else if (rank == CardRankEnum::QUEEN) {
     c.Polygon({{cx - 8, 35}, {cx - 6, 29}, {cx + 6, 29}, {cx + 8, 35}}, kGoldInk);
@@ -342,17 +343,16 @@ std::shared_ptr<engine::Texture> PicturePainter::Dealer(SDL_Renderer* renderer, 
     return InCircle(x, y, s / 2, s * 1.02f, s * 0.38f) && InCircle(x, y, s / 2, s / 2, s / 2 - 3);
   });
   c.Polygon({{s * 0.44f, s * 0.68f}, {s * 0.56f, s * 0.68f}, {s / 2, s * 0.9f}}, Hex(0xffffff));
-  c.Polygon({{s * 0.43f, s * 0.7f}, {s / 2, s * 0.74f}, {s * 0.57f, s * 0.7f}, {s / 2, s * 0.78f}}, Hex(0x111111));
+  c.Polygon({{s * 0.43f, s * 0.7f}, {s / 2, s * 0.74f}, {s * 0.57f, s * 0.7f}, {s / 2, s * 0.78f}},
+            Hex(0x111111));
   if (look == 1) c.Circle(s / 2, s * 0.42f, s * 0.24f, Hex(kHair[i]));  // long hair behind the face
   c.Circle(s / 2, s * 0.42f, s * 0.19f, Hex(kSkin[i]));
-  c.Fill(0, 0, s, s * 0.4f, Hex(kHair[i]), [s](float x, float y) {
-    return InCircle(x, y, s / 2, s * 0.4f, s * 0.2f) && y < s * 0.33f;
-  });
+  c.Fill(0, 0, s, s * 0.4f, Hex(kHair[i]),
+         [s](float x, float y) { return InCircle(x, y, s / 2, s * 0.4f, s * 0.2f) && y < s * 0.33f; });
   c.Circle(s * 0.43f, s * 0.43f, s * 0.022f, Hex(0x222222));
   c.Circle(s * 0.57f, s * 0.43f, s * 0.022f, Hex(0x222222));
-  c.Fill(s * 0.42f, s * 0.5f, s * 0.16f, s * 0.06f, Hex(0x8d3b2f), [s](float x, float y) {
-    return InCircle(x, y, s / 2, s * 0.48f, s * 0.07f) && y > s * 0.515f;
-  });
+  c.Fill(s * 0.42f, s * 0.5f, s * 0.16f, s * 0.06f, Hex(0x8d3b2f),
+         [s](float x, float y) { return InCircle(x, y, s / 2, s * 0.48f, s * 0.07f) && y > s * 0.515f; });
   return c.Finish(renderer);
 }
 
@@ -373,7 +373,8 @@ std::shared_ptr<engine::Texture> PicturePainter::Crown(SDL_Renderer* renderer, i
   return c.Finish(renderer);
 }
 
-std::shared_ptr<engine::Texture> PicturePainter::Round(SDL_Renderer* renderer, const engine::Texture& picture) {
+std::shared_ptr<engine::Texture> PicturePainter::Round(SDL_Renderer* renderer,
+                                                       const engine::Texture& picture) {
   SDL_Surface* source = picture.Pixels();
   if (source == nullptr) return nullptr;
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);

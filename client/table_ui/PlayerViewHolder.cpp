@@ -124,8 +124,7 @@ void PlayerViewHolder::ShowCards(const std::vector<Card>& cardsImages, int hideA
         cards[k]->SetSprite(table.teenPattiConfigs().value->backCard);
     }
   }
-  if (hideAfterSeconds != 0)
-    Invoke(static_cast<float>(hideAfterSeconds), [this] { SetCardsFaceDown(); });
+  if (hideAfterSeconds != 0) Invoke(static_cast<float>(hideAfterSeconds), [this] { SetCardsFaceDown(); });
 }
 
 void PlayerViewHolder::Reset() {
@@ -147,7 +146,8 @@ void PlayerViewHolder::OnPlayerLastAction(TeenPattiEntity*, const std::string& v
   if (playerLastAction == nullptr) return;
   playerLastAction->SetText(value);
   // The label sits on a plate of its own, shown only while there is an action to read.
-  if (engine::Object* plate = playerLastAction->GetObject().Parent(); plate != nullptr && plate != &GetObject())
+  if (engine::Object* plate = playerLastAction->GetObject().Parent();
+      plate != nullptr && plate != &GetObject())
     plate->SetActive(!value.empty());
 }
 

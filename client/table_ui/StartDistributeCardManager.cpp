@@ -21,7 +21,8 @@ using L = TeenPattiComponentsLookup;
 
 void StartDistributeCardManager::Awake() {
   contexts = &Contexts::sharedInstance();
-  playersGroup = &contexts->teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView, L::PlayerActive, L::ViewIndex}));
+  playersGroup =
+      &contexts->teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView, L::PlayerActive, L::ViewIndex}));
   contexts->teenPatti.CreateEntity()->AddAnyDistributeCardListener(this).AddAnyGameOverListener(this);
 }
 

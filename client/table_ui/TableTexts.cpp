@@ -10,7 +10,8 @@ std::string Get(std::string_view key, std::string_view defaultValue) {
 
 std::string Format(std::string text, std::string_view first, std::string_view second) {
   const auto replace = [&text](std::string_view placeholder, std::string_view value) {
-    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
       text.replace(at, placeholder.size(), value);
   };
   replace("{0}", first);

@@ -118,8 +118,8 @@ class TableFixture : public ProgramFixture {
     auto& zone = server_->GetZone();
     server::lobby::LobbyHooks hooks;
     hooks.verifyToken = DevToken;
-    module_.lobby = server::lobby::InstallLobby(zone, *zone.FindRoom("The Lobby"), *module_.store, module_.config,
-                                                hooks);
+    module_.lobby =
+        server::lobby::InstallLobby(zone, *zone.FindRoom("The Lobby"), *module_.store, module_.config, hooks);
     tables_ = server::game::InstallTables(zone, module_, game);
     server_->Start();
 
@@ -163,13 +163,15 @@ class TableFixture : public ProgramFixture {
   // Opens the table scene and waits for the boot panel to be ready (chips and boots in).
   void OpenTable() {
     eng->LoadScene(scenes::kTeenPatti);
-    ASSERT_TRUE(FramesUntil([&] { return BootAmountManager::Instance != nullptr && BootAmountManager::Instance->Ready(); }));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return BootAmountManager::Instance != nullptr && BootAmountManager::Instance->Ready(); }));
   }
   // Joins the boot-10 table and waits until the local player is seated.
   void SitDown() {
     OpenTable();
     BootAmountManager::Instance->OnEnter();
-    ASSERT_TRUE(FramesUntil([&] { return Self() != nullptr && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        FramesUntil([&] { return Self() != nullptr && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
   }
 
   TeenPattiContext& Table() { return contexts->teenPatti; }
@@ -181,8 +183,8 @@ class TableFixture : public ProgramFixture {
   }
   std::vector<TeenPattiEntity*> Seated() {
     std::vector<TeenPattiEntity*> out;
-    for (ecs::Entity* e : Table().GetEntities(
-             TeenPattiMatcher::AllOf({TeenPattiComponentsLookup::Player, TeenPattiComponentsLookup::PlayerView})))
+    for (ecs::Entity* e : Table().GetEntities(TeenPattiMatcher::AllOf(
+             {TeenPattiComponentsLookup::Player, TeenPattiComponentsLookup::PlayerView})))
       out.push_back(static_cast<TeenPattiEntity*>(e));
     return out;
   }

@@ -37,7 +37,8 @@ TEST(SeatIndexTest, SeatsCountFromTheLocalSlotDownwards) {
 
 TEST(ChipsTextTest, GroupsThousandsWithoutDecimals) {
   const std::pair<long long, const char*> cases[] = {
-      {0, "₹ 0"}, {999, "₹ 999"}, {1000, "₹ 1,000"}, {2999, "₹ 2,999"}, {1234567, "₹ 1,234,567"}, {-1500, "₹ -1,500"}};
+      {0, "₹ 0"},        {999, "₹ 999"},           {1000, "₹ 1,000"},
+      {2999, "₹ 2,999"}, {1234567, "₹ 1,234,567"}, {-1500, "₹ -1,500"}};
   for (const auto& [chips, text] : cases)
     EXPECT_EQ(PlayerViewHolder::ChipsText(chips), text);
 }
@@ -140,8 +141,59 @@ TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
   // A picture address that fails keeps the stand-in picture and logs the failure.
   const auto before = me->playerView().value->profilePic->sprite.texture;
   Deliver("900", "imageUrl", protocol::ParamValue::UtfString("http://127.0.0.1:1/nobody.png"));
-  EXPECT_TRUE(FramesUntil([&] { return log.Contains("Seat picture http://127.0.0.1:1/nobody.png not loaded"); }));
+  EXPECT_TRUE(
+      FramesUntil([&] { return log.Contains("Seat picture http://127.0.0.1:1/nobody.png not loaded"); }));
   EXPECT_EQ(me->playerView().value->profilePic->sprite.texture, before);
+}
+
+// The seat's own clockwork: the turn ring over 30 s with the local alert from the half, a reset in the middle
+// of a turn, and revealed cards turning face down again after their seconds.
+TEST_F(TablePlayTest, ASeatsTurnTimerAndRevealsRunOnTheGameClock) {
+  OpenTable();
+  TeenPattiEntity* me = NewPlayer("900", true);
+  TeenPattiEntity* other = NewPlayer("901", false);
+  Deliver("900", "slot", protocol::ParamValue::Int(0));
+  Deliver("901", "slot", protocol::ParamValue::Int(1));
+  Frames(1);
+  PlayerViewHolder* mine = me->playerView().value;
+  PlayerViewHolder* theirs = other->playerView().value;
+
+  Deliver("900", "turn", protocol::ParamValue::Bool(true));
+  Frames(1);
+  EXPECT_TRUE(mine->progress->GetObject().ActiveSelf());
+  EXPECT_TRUE(mine->TimerAlertRunning());
+  Seconds(15);
+  EXPECT_NEAR(mine->progress->fillAmount, 0.5f, 0.02f) << "linear over 30 s";
+  Deliver("900", "turn", protocol::ParamValue::Bool(false));
+  Deliver("901", "turn", protocol::ParamValue::Bool(true));
+  Frames(1);
+  EXPECT_FALSE(mine->progress->GetObject().ActiveSelf());
+  EXPECT_EQ(mine->progress->fillAmount, 1.0f);
+  EXPECT_FALSE(mine->TimerAlertRunning()) << "an early end stops the alert";
+  EXPECT_TRUE(theirs->progress->GetObject().ActiveSelf());
+  EXPECT_FALSE(theirs->TimerAlertRunning()) << "another player's turn is silent";
+
+  // A reset in the middle of the turn stops the ring and hides the cards and the crown.
+  me->isPlayerActive(true).ReplacePlayerCards("SPADES ACE,HEARTS CARD_10,CLUBS KING");
+  other->isPlayerActive(true).ReplacePlayerCards("DIAMONDS QUEEN,DIAMONDS CARD_2,SPADES CARD_5");
+  Table().CreateEntity()->AddCardShowCommand("900", 0);
+  Table().CreateEntity()->AddCardShowCommand("901", 3);
+  Frames(1);
+  const auto& back = Table().teenPattiConfigs().value->backCard;
+  EXPECT_NE(theirs->cards[0]->sprite.texture, back.texture);
+  Seconds(3.1f);
+  for (engine::Image* card : theirs->cards) {
+    EXPECT_TRUE(card->GetObject().ActiveSelf()) << "face down, not gone";
+    EXPECT_EQ(card->sprite.texture, back.texture);
+  }
+  EXPECT_NE(mine->cards[0]->sprite.texture, back.texture) << "hide-after 0 stays face up";
+  mine->crownImage->SetActive(true);
+  Table().CreateEntity()->isResetGame(true).isDestroy(true);
+  Frames(1);
+  EXPECT_FALSE(theirs->progress->GetObject().ActiveSelf());
+  EXPECT_FALSE(mine->crownImage->ActiveSelf());
+  for (engine::Image* card : mine->cards)
+    EXPECT_FALSE(card->GetObject().ActiveSelf());
 }
 
 // Two hands with bots: every frame the seats agree with the players' state, cards fly three times to
@@ -153,7 +205,8 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   const auto& slots = Table().slots().value;
   // Seating by the seat rule for everyone at the table.
   for (TeenPattiEntity* p : Seated())
-    EXPECT_EQ(p->playerView().value, slots[*AddPlayerSystem::SeatIndex(Table().mySlot().value, p->slot().value)]);
+    EXPECT_EQ(p->playerView().value,
+              slots[*AddPlayerSystem::SeatIndex(Table().mySlot().value, p->slot().value)]);
 
   std::vector<std::pair<int, int>> landings;  // (seat, card) in the order the cards appeared
   std::map<int, std::array<bool, 3>> shown;
@@ -168,7 +221,8 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
       if (view->progress->GetObject().ActiveSelf() != p->isPlayerTurn())
         failure = "seat " + std::to_string(seat) + " ring disagrees with its turn";
       if (p->isPlayerTurn()) turnsSeen.insert(p->playerId().Value);
-      if (view->glowEffect->ActiveSelf() != p->isSideShowPlayer()) failure = "glow disagrees with the side show";
+      if (view->glowEffect->ActiveSelf() != p->isSideShowPlayer())
+        failure = "glow disagrees with the side show";
       for (int k = 0; k < 3; ++k) {
         const bool now = view->cards[static_cast<std::size_t>(k)]->GetObject().ActiveSelf();
         if (now && !shown[seat][static_cast<std::size_t>(k)]) landings.emplace_back(seat, k);
@@ -184,7 +238,8 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
     return !failure.empty();
   };
   // Up to the first deal, then to the result of that hand.
-  ASSERT_TRUE(FramesUntil([&] { return check() || RoomState() == "DistributeCards"; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(
+      FramesUntil([&] { return check() || RoomState() == "DistributeCards"; }, std::chrono::seconds(20)));
   ASSERT_EQ(failure, "");
   landings.clear();
   std::vector<int> inHand;
@@ -207,7 +262,12 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
     EXPECT_EQ(landings[i].first, inHand[i % inHand.size()]) << "seats in scene order";
   }
   EXPECT_GE(turnsSeen.size(), 2u) << "the turn went round";
-  FramesUntil([&] { check(); return facesAtResult; }, std::chrono::seconds(2));
+  FramesUntil(
+      [&] {
+        check();
+        return facesAtResult;
+      },
+      std::chrono::seconds(2));
   EXPECT_EQ(failure, "");
 }
 
@@ -236,7 +296,8 @@ TEST_F(TablePlayTest, TheLocalPlayersOwnExitLoadsTheSceneToLoad) {
   SitDown();
   Table().ReplaceSceneToLoad(scenes::kDashboard);
   contexts->network.CreateEntity()->isLeaveRoomCommand(true);
-  ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(
+      FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }, std::chrono::seconds(10)));
 }
 
 class LoneTableTest : public testsupport::TableFixture {

@@ -64,33 +64,57 @@ TEST_P(TableScreensTest, EachStateOfAHand) {
   ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/CountDown")->ActiveSelf(); }, std::chrono::seconds(20)));
   Frames(20);
   Shot("countdown");
-  ASSERT_TRUE(FramesUntil([&] { return FlightCount() > 0 && Seated().front()->playerView().value->cards[1]->GetObject().ActiveSelf(); },
-                          std::chrono::seconds(20)));
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        return FlightCount() > 0 && Seated().front()->playerView().value->cards[1]->GetObject().ActiveSelf();
+      },
+      std::chrono::seconds(20)));
   Shot("dealing");
-  ASSERT_TRUE(FramesUntil([&] {
-    for (TeenPattiEntity* p : Seated())
-      if (p->isPlayerTurn() && !p->isPlayerSelf() && p->playerView().value->progress->fillAmount < 0.97f) return true;
-    return false;
-  }, std::chrono::seconds(30)));
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        for (TeenPattiEntity* p : Seated())
+          if (p->isPlayerTurn() && !p->isPlayerSelf() && p->playerView().value->progress->fillAmount < 0.97f)
+            return true;
+        return false;
+      },
+      std::chrono::seconds(30)));
   Shot("running-turn");
-  if (FramesUntil([&] { return Self()->isPlayerTurn() && Self()->playerView().value->progress->fillAmount < 0.9f; },
-                  std::chrono::seconds(30)))
+  if (FramesUntil(
+          [&] { return Self()->isPlayerTurn() && Self()->playerView().value->progress->fillAmount < 0.9f; },
+          std::chrono::seconds(30)))
     Shot("running-local-turn");
   bool sideShow = false;
-  ASSERT_TRUE(FramesUntil([&] {
-    for (TeenPattiEntity* p : Seated())
-      if (p->isSideShowPlayer() && !sideShow) {
-        sideShow = true;
-        Shot("side-show");
-      }
-    return RoomState() == "Result" && FacesShown();
-  }, std::chrono::seconds(90)));
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        for (TeenPattiEntity* p : Seated())
+          if (p->isSideShowPlayer() && !sideShow) {
+            sideShow = true;
+            Shot("side-show");
+          }
+        return RoomState() == "Result" && FacesShown();
+      },
+      std::chrono::seconds(90)));
   Frames(30);
   Shot("result");
+  // Side shows come when the bots ask for them: later hands get a chance to show one.
+  if (!sideShow)
+    FramesUntil(
+        [&] {
+          for (TeenPattiEntity* p : Seated())
+            if (p->isSideShowPlayer()) {
+              Frames(10);
+              Shot("side-show");
+              return true;
+            }
+          return false;
+        },
+        std::chrono::seconds(120));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TableScreensTest, ::testing::Values(Language::English, Language::Hindi),
-                         [](const auto& info) { return info.param == Language::Hindi ? "Hindi" : "English"; });
+                         [](const auto& info) {
+                           return info.param == Language::Hindi ? "Hindi" : "English";
+                         });
 
 // The whole deck and the back at the size the seats show them.
 TEST_P(TableScreensTest, TheDeck) {
@@ -103,7 +127,8 @@ TEST_P(TableScreensTest, TheDeck) {
   for (std::size_t i = 0; i <= deck.size(); ++i) {
     engine::Object& o = eng->CreateObject("Card", &sheet);
     o.transform.Place(60 + static_cast<float>(i % 13) * 90, 70 + static_cast<float>(i / 13) * 110, 64, 90);
-    o.AddComponent<engine::Image>().SetSprite(i < deck.size() ? deck[i].image : Table().teenPattiConfigs().value->backCard);
+    o.AddComponent<engine::Image>().SetSprite(i < deck.size() ? deck[i].image
+                                                              : Table().teenPattiConfigs().value->backCard);
   }
   Frames(2);
   Shot("deck");
@@ -122,6 +147,8 @@ TEST_P(WaitingScreenTest, AloneAtTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WaitingScreenTest, ::testing::Values(Language::English, Language::Hindi),
-                         [](const auto& info) { return info.param == Language::Hindi ? "Hindi" : "English"; });
+                         [](const auto& info) {
+                           return info.param == Language::Hindi ? "Hindi" : "English";
+                         });
 
 }  // namespace
