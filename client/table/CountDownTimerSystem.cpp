@@ -1,8 +1,8 @@
 #include "client/table/CountDownTimerSystem.h"
 
 #include "client/ecs/Contexts.h"
-#include "client/frame/Refs.h"
-#include "client/services/LanguageManager.h"
+#include "client/ecs/Refs.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/table_ui/CountDownView.h"
 #include "client/table_ui/TableTexts.h"
 

@@ -1,7 +1,7 @@
 #include "client/table/PlayerLeaveSystem.h"
 
+#include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
-#include "client/frame/AppEngine.h"
 #include "client/table_ui/PlayerViewHolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

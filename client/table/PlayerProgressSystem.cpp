@@ -1,9 +1,9 @@
 #include "client/table/PlayerProgressSystem.h"
 
+#include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
-#include "client/frame/AppEngine.h"
-#include "client/services/AudioPreferences.h"
-#include "client/services/AudioService.h"
+#include "client/services/audio/AudioPreferences.h"
+#include "client/services/audio/AudioService.h"
 #include "client/table_ui/PlayerViewHolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"

@@ -9,7 +9,7 @@
 
 #include "client/ecs/Contexts.h"
 #include "client/ecs/ContextsExtensions.h"
-#include "client/services/LanguageManager.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/table/AddPlayerSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/netlib/UserVariable.h"

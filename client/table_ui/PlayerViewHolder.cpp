@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/ecs/Contexts.h"
-#include "client/services/AudioService.h"
+#include "client/services/audio/AudioService.h"
 #include "client/table_ui/PicturePainter.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/CanvasGroup.h"

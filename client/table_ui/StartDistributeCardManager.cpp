@@ -6,7 +6,7 @@
 
 #include "client/ecs/Contexts.h"
 #include "client/ecs/ContextsExtensions.h"
-#include "client/services/AudioService.h"
+#include "client/services/audio/AudioService.h"
 #include "client/table_ui/PlayerViewHolder.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/Engine.h"

@@ -1,6 +1,6 @@
 #include "client/table_ui/TableTexts.h"
 
-#include "client/services/LanguageManager.h"
+#include "client/services/language/LanguageManager.h"
 
 namespace tabletexts {
 

@@ -2,8 +2,8 @@
 // a refused join that leaves the panel for another choice, and the way back to the lobby.
 #include <gtest/gtest.h>
 
-#include "client/services/Loading.h"
-#include "client/services/Toast.h"
+#include "client/services/screens/Loading.h"
+#include "client/services/screens/Toast.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/TextInput.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/services/LanguageManager.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/table/Cards.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/Image.h"
