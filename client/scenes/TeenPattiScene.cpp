@@ -7,7 +7,6 @@
 #include "client/frame/GameController.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
-#include "client/services/language/LanguageManager.h"
 #include "client/services/language/LanguageText.h"
 #include "client/table_ui/BootAmountManager.h"
 #include "client/table_ui/CountDownManager.h"
@@ -21,6 +20,7 @@
 #include "client/table_ui/PotLimitTextBinder.h"
 #include "client/table_ui/StartDistributeCardManager.h"
 #include "client/table_ui/TableArt.h"
+#include "client/table_ui/TableTexts.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
@@ -287,7 +287,7 @@ void BootSelection(engine::Engine& engine, engine::Object& canvas, GameControlle
   input.Block().SetFontSize(20);
   input.Block().SetColor(scenekit::kFeltDark);
   input.Placeholder().SetFontSize(18);
-  input.SetPlaceholder(LanguageManager::GetString("lbl_table_code", "Table code"));
+  input.SetPlaceholder(tabletexts::WithoutFontSwitch(tabletexts::Get("lbl_table_code", "Table code")));
   engine::Button& join =
       LocalisedButton(engine, card, "btnJoinCode", 420, 388, 160, 48, "btn_join_table", "Join");
   engine::Button& back =

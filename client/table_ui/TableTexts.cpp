@@ -8,6 +8,14 @@ std::string Get(std::string_view key, std::string_view defaultValue) {
   return LanguageManager::GetString(key, defaultValue);
 }
 
+std::string WithoutFontSwitch(std::string_view text) {
+  if (text.rfind("<font=", 0) == 0) {
+    const auto end = text.find('>');
+    if (end != std::string_view::npos) text.remove_prefix(end + 1);
+  }
+  return std::string(text);
+}
+
 std::string Format(std::string text, std::string_view first, std::string_view second) {
   const auto replace = [&text](std::string_view placeholder, std::string_view value) {
     for (auto at = text.find(placeholder); at != std::string::npos;
