@@ -35,9 +35,6 @@ namespace {
 
 using engine::Color;
 
-constexpr Color kRail = Color::Rgb(0x4a2a12);
-constexpr Color kRailEdge = Color::Rgb(0x8a5a2b);
-constexpr Color kFeltLight = Color::Rgb(0x11573c);
 constexpr Color kPanel = Color::Rgb(0x0d3324);
 constexpr Color kTurn = Color::Rgb(0x3ddc84);
 constexpr Color kGlow = Color::Rgb(0xffe066);
@@ -72,13 +69,6 @@ engine::Button& LocalisedButton(engine::Engine& engine, engine::Object& parent, 
   text.key = key;
   text.defaultValue = english;
   return button;
-}
-
-void Felt(engine::Engine& engine, engine::Object& table) {
-  scenekit::Box(engine, table, "Rail", 96, 92, 1088, 500, kRail, 250);
-  scenekit::Box(engine, table, "RailEdge", 116, 112, 1048, 460, kRailEdge, 230);
-  scenekit::Box(engine, table, "Felt", 128, 124, 1024, 436, scenekit::kFelt, 218);
-  scenekit::Box(engine, table, "FeltLight", 260, 196, 760, 292, kFeltLight, 146);
 }
 
 void Dealer(engine::Engine& engine, engine::Object& table, GameController& controller, TableArt& art) {
@@ -314,11 +304,13 @@ void BootSelection(engine::Engine& engine, engine::Object& canvas, GameControlle
 void BuildTeenPattiScene(engine::Engine& engine) {
   TableArt& art = TableArt::Of(engine);
   engine::Object& canvas = scenekit::Canvas(engine);
-  scenekit::Stretched(engine, canvas, "Background").AddComponent<engine::Image>().color = scenekit::kFeltDark;
+  // The room, the rail and the felt in one opaque picture.
+  auto& background = scenekit::Stretched(engine, canvas, "Background").AddComponent<engine::Image>();
+  background.SetSprite(art.tableTop);
+  background.raycastTarget = false;
   engine::Object& controllerObject = engine.CreateObject("GameController", &canvas);
   auto& controller = controllerObject.AddComponent<GameController>();
   engine::Object& table = scenekit::Stretched(engine, canvas, "Table");
-  Felt(engine, table);
   Dealer(engine, table, controller, art);
   Pot(engine, table, controller);
   Seats(engine, table, controller, art);

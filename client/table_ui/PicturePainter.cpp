@@ -121,6 +121,23 @@ class Canvas {
       return px >= x && px <= x + w && py >= y && py <= y + h && InCircle(px, py, qx, qy, r);
     });
   }
+  // A rounded rectangle with its edge anti-aliased from the distance to it (fast enough for the whole
+  // screen).
+  void SmoothRoundRect(float x, float y, float w, float h, float r, Rgba c) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(x))),
+              x1 = std::min(w_, static_cast<int>(std::ceil(x + w)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(y))),
+              y1 = std::min(h_, static_cast<int>(std::ceil(y + h)));
+    const float cx = x + w / 2, cy = y + h / 2, hx = w / 2 - r, hy = h / 2 - r;
+    for (int py = y0; py < y1; ++py)
+      for (int px = x0; px < x1; ++px) {
+        const float qx = std::max(std::abs(px + 0.5f - cx) - hx, 0.0f);
+        const float qy = std::max(std::abs(py + 0.5f - cy) - hy, 0.0f);
+        const float d = std::sqrt(qx * qx + qy * qy) - r;
+        const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+        if (coverage > 0) Blend(px, py, c, coverage);
+      }
+  }
   void Polygon(const std::vector<std::pair<float, float>>& points, Rgba c) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const auto& [px, py] : points) {
@@ -370,6 +387,16 @@ std::shared_ptr<engine::Texture> PicturePainter::Crown(SDL_Renderer* renderer, i
   c.Circle(w * 0.5f, h * 0.75f, h * 0.12f, kRed);
   c.Circle(w * 0.25f, h * 0.8f, h * 0.08f, Hex(0x1e88e5));
   c.Circle(w * 0.75f, h * 0.8f, h * 0.08f, Hex(0x43a047));
+  return c.Finish(renderer);
+}
+
+std::shared_ptr<engine::Texture> PicturePainter::TableTop(SDL_Renderer* renderer, int width, int height) {
+  Canvas c(width, height);
+  c.SmoothRoundRect(0, 0, static_cast<float>(width), static_cast<float>(height), 0, Hex(0x06281b));
+  c.SmoothRoundRect(96, 92, 1088, 500, 250, Hex(0x4a2a12));
+  c.SmoothRoundRect(116, 112, 1048, 460, 230, Hex(0x8a5a2b));
+  c.SmoothRoundRect(128, 124, 1024, 436, 218, Hex(0x0b3d2a));
+  c.SmoothRoundRect(260, 196, 760, 292, 146, Hex(0x11573c));
   return c.Finish(renderer);
 }
 

@@ -25,6 +25,9 @@ class PicturePainter {
   static std::shared_ptr<engine::Texture> Avatar(SDL_Renderer* renderer, int size);
   static std::shared_ptr<engine::Texture> Dealer(SDL_Renderer* renderer, int size, int look);
   static std::shared_ptr<engine::Texture> Crown(SDL_Renderer* renderer, int width, int height);
+  // The room and the oval table with its rail, opaque and drawn once: one copy a frame instead of four
+  // large blended shapes.
+  static std::shared_ptr<engine::Texture> TableTop(SDL_Renderer* renderer, int width, int height);
   // The picture cut to the circle inscribed in it, for the seats' round frames.
   static std::shared_ptr<engine::Texture> Round(SDL_Renderer* renderer, const engine::Texture& picture);
 };

@@ -32,6 +32,7 @@ void TableArt::Paint(engine::Engine& engine) {
   back = {PicturePainter::CardBack(renderer), {}};
   avatar = {PicturePainter::Avatar(renderer, 96), {}};
   crown = {PicturePainter::Crown(renderer, 40, 28), {}};
+  tableTop = {PicturePainter::TableTop(renderer, 1280, 720), {}};
   dealers.clear();
   for (int i = 0; i < PicturePainter::kDealerCount; ++i)
     dealers.push_back({PicturePainter::Dealer(renderer, 96, i), {}});

@@ -21,6 +21,7 @@ class TableArt final : public engine::Component {
   engine::Sprite back;
   engine::Sprite avatar;
   engine::Sprite crown;
+  engine::Sprite tableTop;  // 1280x720
   std::vector<engine::Sprite> dealers;
 
  private:
