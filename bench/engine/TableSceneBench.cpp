@@ -3,6 +3,8 @@
 //                             fifteen cards in flight and a turn ring running (goal: at most 4 ms)
 //   BM_Baseline_RawFillsTable raw SDL fills of as many rectangles as the table frame draws, with a clear
 //   BM_TableSceneAllocations  heap allocations per frame once warmed up (goal 0), as a counter
+//   BM_TablePipelinePass      one pass of the table pipeline over a hand's traffic (goal: at most 10 us),
+//                             beside BM_Baseline_IdlePipelinePass, the same pass with nothing arriving
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -16,6 +18,7 @@
 #include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/TeenPattiContext.h"
+#include "client/frame/GameController.h"
 #include "client/scenes/Scenes.h"
 #include "client/services/screens/Loading.h"
 #include "client/table_ui/PlayerViewHolder.h"
@@ -25,7 +28,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Tweens.h"
+#include "platform/netlib/RoomVariable.h"
 #include "platform/netlib/UserVariable.h"
+#include "protocol/ParamObject.h"
 #include "protocol/ParamValue.h"
 
 namespace {
@@ -154,6 +159,106 @@ void BM_TableSceneAllocations(benchmark::State& state) {
   TearDown(table);
 }
 BENCHMARK(BM_TableSceneAllocations)->Unit(benchmark::kMillisecond);
+
+// The traffic of one hand at a five-player table, pass by pass, as the table handler delivers it: the
+// countdown, the boot, the deal, fifteen turns with their bets, the result and the new hand's reset.
+struct Arrival {
+  std::string userId;  // empty: a room variable or a notification
+  UserVariablePtr user;
+  RoomVariablePtr room;
+  ParamObjectPtr notification;
+};
+using Pass = std::vector<Arrival>;
+
+ParamObjectPtr State(const char* state, int time = 0) {
+  auto p = protocol::ParamObject::Create();
+  p->PutUtfString("game-state", state);
+  p->PutInt("time", time);
+  return p;
+}
+
+std::vector<Pass> OneHand() {
+  std::vector<Pass> hand;
+  const auto user = [](int i, const char* name, protocol::ParamValue v) {
+    return Arrival{std::to_string(100 + i), netlib::UserVariable::Create(name, std::move(v)), nullptr,
+                   nullptr};
+  };
+  const auto room = [](const char* name, protocol::ParamValue v) {
+    return Arrival{"", nullptr, netlib::RoomVariable::Create(name, std::move(v)), nullptr};
+  };
+  const auto note = [](ParamObjectPtr p) { return Arrival{"", nullptr, nullptr, std::move(p)}; };
+  for (int t = 5; t >= 0; --t)
+    hand.push_back({note(State("CountDown", t)),
+                    room("gameState", protocol::ParamValue::UtfString("CountDown")),
+                    room("time", protocol::ParamValue::Int(t))});
+  Pass boot = {note(State("CollectBootAmount"))};
+  for (int i = 0; i < 5; ++i)
+    boot.push_back(user(i, "chips", protocol::ParamValue::Double(124990 + i)));
+  hand.push_back(boot);
+  hand.push_back({note(State("DistributeCards")),
+                  user(0, "cards", protocol::ParamValue::UtfString("SPADES ACE,HEARTS CARD_10,CLUBS KING"))});
+  hand.push_back({note(State("Running"))});
+  for (int turn = 0; turn < 15; ++turn) {
+    const int i = turn % 5;
+    auto bet = protocol::ParamObject::Create();
+    bet->PutUtfString("place_bet", "");
+    bet->PutUtfString("id", std::to_string(100 + i));
+    bet->PutLong("bet", 20);
+    hand.push_back({user(i, "turn", protocol::ParamValue::Bool(true))});
+    hand.push_back({note(bet), user(i, "chips", protocol::ParamValue::Double(124970 - turn)),
+                    user(i, "lastAction", protocol::ParamValue::UtfString("Chaal")),
+                    user(i, "turn", protocol::ParamValue::Bool(false)),
+                    room("amount", protocol::ParamValue::Double(50 + 20 * turn)),
+                    room("lastBet", protocol::ParamValue::Double(20))});
+  }
+  auto result = State("Result");
+  result->PutBool("game_over", false);
+  hand.push_back({note(result), user(2, "winner", protocol::ParamValue::Bool(true)),
+                  user(2, "chips", protocol::ParamValue::Double(125300))});
+  hand.push_back({note(State("Start")), user(2, "winner", protocol::ParamValue::Bool(false))});
+  return hand;
+}
+
+TeenPattiSystems& Pipeline(engine::Engine& e) {
+  return *e.FindAllOfType<GameController>().front()->systems();
+}
+
+void Deliver(TeenPattiContext& t, const Pass& pass) {
+  for (const Arrival& a : pass) {
+    if (a.user) t.CreateEntity()->AddPlayerVariable(a.userId, a.user);
+    if (a.room) t.CreateEntity()->AddRoomVariable(a.room);
+    if (a.notification) t.CreateEntity()->AddNotification(a.notification);
+  }
+}
+
+void BM_TablePipelinePass(benchmark::State& state) {
+  Table table = BusyTable();
+  TeenPattiSystems& pipeline = Pipeline(*table.engine);
+  TeenPattiContext& t = Contexts::sharedInstance().teenPatti;
+  const std::vector<Pass> hand = OneHand();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    Deliver(t, hand[next]);
+    pipeline.Execute();
+    pipeline.Cleanup();
+    next = (next + 1) % hand.size();
+  }
+  state.counters["passes/hand"] = static_cast<double>(hand.size());
+  state.counters["goal_us"] = 10;
+  TearDown(table);
+}
+BENCHMARK(BM_TablePipelinePass)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_IdlePipelinePass(benchmark::State& state) {
+  Table table = BusyTable();
+  TeenPattiSystems& pipeline = Pipeline(*table.engine);
+  for (auto _ : state) {
+    pipeline.Execute();
+    pipeline.Cleanup();
+  }
+  TearDown(table);
+}
+BENCHMARK(BM_Baseline_IdlePipelinePass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
