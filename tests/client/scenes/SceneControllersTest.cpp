@@ -62,7 +62,8 @@ TEST_F(SceneControllersTest, ATableReloadTearsTheOldPipelineDownBeforeTheNewCont
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(contexts->teenPatti.hasSlots()) << "set again by the new controller";
   EXPECT_EQ(contexts->teenPatti.GetEntities(TeenPattiMatcher::Player()).size(), 0u);
-  EXPECT_EQ(contexts->network.GetEntities(NetworkMatcher::AnyLongVarListener()).size(), 0u);
+  EXPECT_EQ(contexts->network.GetEntities(NetworkMatcher::AnyLongVarListener()).size(), 1u)
+      << "the old scene's listener is gone; the new boot panel's is the only one";
   EXPECT_FALSE(log.Contains("Could not set")) << "no unique component was left behind";
   EXPECT_EQ(contexts->teenPatti.sceneToLoad().value, "Dashboard");
 }

@@ -33,6 +33,9 @@ class TableScreensTest : public testsupport::TableFixture, public ::testing::Wit
     TableFixture::SetUp();
     LanguageManager::SetLanguage(GetParam());
   }
+  void TearDown() override {
+    if (!out_.empty()) TableFixture::TearDown();
+  }
   void Shot(const std::string& state) {
     eng->RenderFrame();
     const std::string suffix = GetParam() == Language::Hindi ? "-hi" : "-en";
