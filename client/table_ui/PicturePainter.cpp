@@ -131,9 +131,10 @@ class Canvas {
     const float cx = x + w / 2, cy = y + h / 2, hx = w / 2 - r, hy = h / 2 - r;
     for (int py = y0; py < y1; ++py)
       for (int px = x0; px < x1; ++px) {
-        const float qx = std::max(std::abs(px + 0.5f - cx) - hx, 0.0f);
-        const float qy = std::max(std::abs(py + 0.5f - cy) - hy, 0.0f);
-        const float d = std::sqrt(qx * qx + qy * qy) - r;
+        const float dx = std::abs(px + 0.5f - cx) - hx;
+        const float dy = std::abs(py + 0.5f - cy) - hy;
+        const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
+        const float d = outside + std::min(std::max(dx, dy), 0.0f) - r;
         const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
         if (coverage > 0) Blend(px, py, c, coverage);
       }
