@@ -96,6 +96,17 @@ TEST_F(TablePlayTest, APlayerWhoseSlotArrivesFirstIsSeatedWhenTheLocalSlotArrive
   Deliver("901", "isActive", protocol::ParamValue::Bool(false));
   Frames(1);
   EXPECT_EQ(Alpha(seat), 0.4f);
+
+  // A side show lights the two seats taking part, and only while it lasts.
+  Deliver("900", "isSideShowPlayer", protocol::ParamValue::Bool(true));
+  Deliver("901", "isSideShowPlayer", protocol::ParamValue::Bool(true));
+  Frames(1);
+  EXPECT_TRUE(me->playerView().value->glowEffect->ActiveSelf());
+  EXPECT_TRUE(seat->glowEffect->ActiveSelf());
+  EXPECT_FALSE(far->playerView().value->glowEffect->ActiveSelf());
+  Deliver("901", "isSideShowPlayer", protocol::ParamValue::Bool(false));
+  Frames(1);
+  EXPECT_FALSE(seat->glowEffect->ActiveSelf());
   EXPECT_FALSE(log.Contains("error")) << "nothing here is wrong";
 }
 
