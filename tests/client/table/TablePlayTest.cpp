@@ -6,8 +6,10 @@
 #include <set>
 #include <utility>
 
+#include "client/services/audio/SoundBank.h"
 #include "client/table/AddPlayerSystem.h"
 #include "client/table_ui/TeenPattiConfigs.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Label.h"
@@ -169,12 +171,41 @@ TEST_F(TablePlayTest, ASeatsTurnTimerAndRevealsRunOnTheGameClock) {
   PlayerViewHolder* mine = me->playerView().value;
   PlayerViewHolder* theirs = other->playerView().value;
 
+  // Counts the timer alerts the effect player starts while `seconds` of game time pass.
+  engine::AudioSource* effects = Find("Canvas/EffectPlayer")->GetComponent<engine::AudioSource>();
+  const engine::AudioClip* alert = SoundBank::Clip(SoundType::TimerAlert).get();
+  std::vector<double> alerts;
+  const auto run = [&](float seconds, double since) {
+    int plays = effects->PlayCount();
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+      Frames(1);
+      if (effects->PlayCount() != plays && effects->LastPlayed() == alert)
+        alerts.push_back(eng->Time().time - since);
+      plays = effects->PlayCount();
+    }
+  };
+
   Deliver("900", "turn", protocol::ParamValue::Bool(true));
   Frames(1);
+  const double start = eng->Time().time;
   EXPECT_TRUE(mine->progress->GetObject().ActiveSelf());
   EXPECT_TRUE(mine->TimerAlertRunning());
-  Seconds(15);
+  run(15, start);
   EXPECT_NEAR(mine->progress->fillAmount, 0.5f, 0.02f) << "linear over 30 s";
+  run(15.5f, start);
+  EXPECT_NEAR(mine->progress->fillAmount, 0.0f, 0.01f);
+  ASSERT_EQ(alerts.size(), 15u) << "one a second through the second half";
+  EXPECT_NEAR(alerts.front(), 15.0, 0.1);
+  EXPECT_NEAR(alerts.back(), 29.0, 0.1);
+
+  // The next turn ends early: its alert stops with it.
+  Deliver("900", "turn", protocol::ParamValue::Bool(false));
+  Frames(1);
+  Deliver("900", "turn", protocol::ParamValue::Bool(true));
+  Frames(1);
+  alerts.clear();
+  run(15.5f, eng->Time().time);
+  EXPECT_EQ(alerts.size(), 1u);
   Deliver("900", "turn", protocol::ParamValue::Bool(false));
   Deliver("901", "turn", protocol::ParamValue::Bool(true));
   Frames(1);
@@ -183,6 +214,8 @@ TEST_F(TablePlayTest, ASeatsTurnTimerAndRevealsRunOnTheGameClock) {
   EXPECT_FALSE(mine->TimerAlertRunning()) << "an early end stops the alert";
   EXPECT_TRUE(theirs->progress->GetObject().ActiveSelf());
   EXPECT_FALSE(theirs->TimerAlertRunning()) << "another player's turn is silent";
+  run(16, eng->Time().time);
+  EXPECT_EQ(alerts.size(), 1u) << "no alert after the turn passed, none for another player's";
 
   // A reset in the middle of the turn stops the ring and hides the cards and the crown.
   me->isPlayerActive(true).ReplacePlayerCards("SPADES ACE,HEARTS CARD_10,CLUBS KING");
