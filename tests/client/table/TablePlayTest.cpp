@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "client/net/CommandType.h"
 #include "client/services/audio/SoundBank.h"
 #include "client/table/AddPlayerSystem.h"
 #include "client/table_ui/TeenPattiConfigs.h"
@@ -255,7 +256,7 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   std::vector<std::pair<int, int>> landings;  // (seat, card) in the order the cards appeared
   std::map<int, std::array<bool, 3>> shown;
   std::set<std::string> turnsSeen;
-  bool countdownSeen = false, facesAtResult = false, dealt = false;
+  bool countdownSeen = false, facesAtResult = false, dealt = false, ownFaces = false, asked = false;
   std::string failure;
   auto check = [&] {
     for (TeenPattiEntity* p : Seated()) {
@@ -275,6 +276,7 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
         if (face && RoomState() != "Result" && !(p == me && me->isPlayerSeen()))
           failure = "a face shows at seat " + std::to_string(seat) + " in state " + RoomState();
         if (face && RoomState() == "Result") facesAtResult = true;
+        if (face && p == me && RoomState() != "Result") ownFaces = true;
       }
     }
     engine::Object* banner = Find("Canvas/CountDown");
@@ -294,6 +296,11 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
       [&] {
         check();
         dealt = dealt || landings.size() >= 3 * inHand.size();
+        // Once dealt, the local player looks at his cards: his faces show, nobody else's.
+        if (dealt && !asked && RoomState() == "Running" && me->isPlayerActive() && !me->isPlayerPack()) {
+          asked = true;
+          NetworkEntityService::singleton().CreateObjectMessageEntity(CommandType::SeeCards);
+        }
         return !failure.empty() || (dealt && RoomState() == "Result");
       },
       std::chrono::seconds(30)));
@@ -306,6 +313,8 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
     EXPECT_EQ(landings[i].first, inHand[i % inHand.size()]) << "seats in scene order";
   }
   EXPECT_GE(turnsSeen.size(), 2u) << "the turn went round";
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(ownFaces) << "his own cards, once seen";
   FramesUntil(
       [&] {
         check();
