@@ -54,7 +54,9 @@ constexpr std::array<std::array<float, 2>, 5> kSeatCentres = {{
 engine::Label& Localised(engine::Engine& engine, engine::Object& parent, const char* name, float x, float y,
                          float w, float h, const char* key, const char* english, int size = 20,
                          Color color = scenekit::kCream, engine::HAlign align = engine::HAlign::Center) {
-  engine::Label& label = scenekit::Text(engine, parent, name, x, y, w, h, english, size, color, align);
+  // Localised already here, so that a label under an object hidden until later never shows the default.
+  engine::Label& label =
+      scenekit::Text(engine, parent, name, x, y, w, h, tabletexts::Get(key, english), size, color, align);
   auto& text = label.GetObject().AddComponent<LanguageText>();
   text.key = key;
   text.defaultValue = english;
