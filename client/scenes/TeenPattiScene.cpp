@@ -8,6 +8,7 @@
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
 #include "client/services/language/LanguageText.h"
+#include "client/services/screens/BackKeyDialog.h"
 #include "client/table_ui/BootAmountManager.h"
 #include "client/table_ui/CountDownManager.h"
 #include "client/table_ui/CountDownView.h"
@@ -299,6 +300,8 @@ void BootSelection(engine::Engine& engine, engine::Object& canvas, GameControlle
   join.onClick.AddListener([&manager] { manager.OnEnterReferralCode(); });
   back.onClick.AddListener([&manager] { manager.OnBack(); });
   controller.refs.bootAmountSelectionPanel = &panel;
+  // While the boot is being chosen the back key is the panel's Back.
+  panel.AddComponent<BackKeyDialog>().close = [&manager] { manager.OnBack(); };
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "client/table_ui/TableArt.h"
 
+#include <chrono>
+
 #include "client/table_ui/PicturePainter.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Renderer.h"
 
 TableArt& TableArt::Of(engine::Engine& engine) {
@@ -17,6 +20,7 @@ TableArt& TableArt::Of(engine::Engine& engine) {
 }
 
 void TableArt::Paint(engine::Engine& engine) {
+  const auto started = std::chrono::steady_clock::now();
   SDL_Renderer* renderer = engine.GetRenderer().Get();
   deck.cards.clear();
   deck.cards.reserve(52);
@@ -36,4 +40,8 @@ void TableArt::Paint(engine::Engine& engine) {
   dealers.clear();
   for (int i = 0; i < PicturePainter::kDealerCount; ++i)
     dealers.push_back({PicturePainter::Dealer(renderer, 96, i), {}});
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+          .count();
+  engine::Log::Info("table pictures drawn in {} ms", ms);
 }

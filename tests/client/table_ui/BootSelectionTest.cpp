@@ -2,6 +2,7 @@
 // a refused join that leaves the panel for another choice, and the way back to the lobby.
 #include <gtest/gtest.h>
 
+#include "client/services/screens/BackKeyRouter.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
 #include "platform/engine/Label.h"
@@ -83,9 +84,12 @@ TEST_F(BootSelectionTest, AReferralCodeJoinsItsTableAndARefusedOneLeavesThePanel
   EXPECT_FALSE(PanelShown());
 }
 
-TEST_F(BootSelectionTest, BackReturnsToTheLobby) {
+TEST_F(BootSelectionTest, BackAndTheBackKeyReturnToTheLobby) {
   OpenTable();
   Manager().OnBack();
+  ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
+  OpenTable();
+  BackKeyRouter::Instance->Back();
   ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
 }
 
