@@ -4,6 +4,7 @@
 #include "client/ecs/Refs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/netlib/LoggableText.h"
 #include "protocol/ParamObject.h"
 
 NotificationSystem::NotificationSystem(Contexts& contexts)
@@ -18,6 +19,8 @@ void NotificationSystem::ShowWaitingPanel(bool shown) {
 
 void NotificationSystem::GameState(const std::string& state, const protocol::ParamObject& params) {
   TeenPattiContext& table = _contexts.teenPatti;
+  // One line a state, a few a hand: what a headless run prints as the table plays.
+  engine::Log::Info("Table: {}", netlib::LoggableText(state));
   const auto reset = [&] { table.CreateEntity()->isResetGame(true).isDestroy(true); };
   if (state == "Stop") {
     reset();

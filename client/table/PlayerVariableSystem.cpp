@@ -12,6 +12,7 @@
 #include "client/services/language/LanguageManager.h"
 #include "client/table/AddPlayerSystem.h"
 #include "platform/engine/Log.h"
+#include "platform/netlib/LoggableText.h"
 #include "platform/netlib/UserVariable.h"
 
 namespace {
@@ -65,7 +66,7 @@ const std::vector<Row>& Rows() {
        [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t n) {
          if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
            engine::Log::Error("Player {} chips {} do not fit the seat's counter; ignored", p.playerId().Value,
-                              v.ValueText());
+                              netlib::LoggableText(v.ValueText()));
            return;
          }
          p.ReplacePlayerChips(static_cast<int>(n));
@@ -138,7 +139,7 @@ void PlayerVariableSystem::Apply(TeenPattiEntity& player, const netlib::UserVari
     if (row.read == Read::kIgnored) return;
     if (!TypeFits(row.read, variable)) {
       engine::Log::Error("Player {} variable {} has the wrong type: {}; ignored", player.playerId().Value,
-                         variable.Name(), variable.ValueText());
+                         netlib::LoggableText(variable.Name()), netlib::LoggableText(variable.ValueText()));
       return;
     }
     std::int64_t whole = 0;
@@ -146,7 +147,7 @@ void PlayerVariableSystem::Apply(TeenPattiEntity& player, const netlib::UserVari
       const auto n = Whole(variable);
       if (!n) {
         engine::Log::Error("Player {} variable {} is out of range: {}; ignored", player.playerId().Value,
-                           variable.Name(), variable.ValueText());
+                           netlib::LoggableText(variable.Name()), netlib::LoggableText(variable.ValueText()));
         return;
       }
       whole = *n;
@@ -154,7 +155,8 @@ void PlayerVariableSystem::Apply(TeenPattiEntity& player, const netlib::UserVari
     row.write(_contexts, player, variable, whole);
     return;
   }
-  engine::Log::Error("Unhandled Variable [Name:{}, Value:{}]", variable.Name(), variable.ValueText());
+  engine::Log::Error("Unhandled Variable [Name:{}, Value:{}]", netlib::LoggableText(variable.Name()),
+                     netlib::LoggableText(variable.ValueText()));
 }
 
 void PlayerVariableSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
@@ -162,8 +164,9 @@ void PlayerVariableSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
     const auto& pv = e->playerVariable();
     TeenPattiEntity* player = ContextsExtensions::GetEntityWithPlayerId(_contexts.teenPatti, pv.userId);
     if (player == nullptr) {
-      engine::Log::Error("No player with id {} exists; its variable {} is dropped", pv.userId,
-                         pv.value ? pv.value->Name() : std::string());
+      engine::Log::Error("No player with id {} exists; its variable {} is dropped",
+                         netlib::LoggableText(pv.userId),
+                         netlib::LoggableText(pv.value ? pv.value->Name() : std::string()));
     } else if (pv.value && !pv.value->IsNull()) {
       Apply(*player, *pv.value);
     }

@@ -5,6 +5,7 @@
 #include "client/table/Cards.h"
 #include "client/table_ui/PlayerViewHolder.h"
 #include "platform/engine/Log.h"
+#include "platform/netlib/LoggableText.h"
 
 VisibleCardSystem::VisibleCardSystem(Contexts& contexts)
     : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::CardShowCommand())),
@@ -27,7 +28,7 @@ void VisibleCardSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
       if (!named && text != _lastBadCards) {
         engine::Log::Error(
             "Player {} holds \"{}\", which names no three cards of the deck; those stay face down",
-            command.value, text);
+            command.value, netlib::LoggableText(text));
         _lastBadCards = text;
       }
       player->playerView().value->ShowCards(cards, command.hideAfter);

@@ -15,6 +15,7 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/WebClient.h"
 #include "platform/engine/WebRequest.h"
+#include "platform/netlib/LoggableText.h"
 
 void PlayerViewHolder::Awake() {
   canvasGroup = GetObject().Group();
@@ -174,7 +175,7 @@ void PlayerViewHolder::OnPlayerProfilePic(TeenPattiEntity*, const std::string& v
   auto request = GetEngine().Web().GetTexture(value);
   request->onDone = [this](engine::WebRequest& r) {
     if (!r.Ok() || !r.GetTexture()) {
-      engine::Log::Error("Seat picture {} not loaded: {}", r.Url(), r.Error());
+      engine::Log::Error("Seat picture {} not loaded: {}", netlib::LoggableText(r.Url()), r.Error());
       return;
     }
     if (profilePic != nullptr)
