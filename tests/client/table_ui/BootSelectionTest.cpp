@@ -5,6 +5,7 @@
 #include "client/services/screens/BackKeyRouter.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
+#include "platform/engine/Automation.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/TextInput.h"
@@ -80,6 +81,32 @@ TEST_F(BootSelectionTest, AReferralCodeJoinsItsTableAndARefusedOneLeavesThePanel
 
   // Another choice on the same panel: the boot joins.
   m.OnEnter();
+  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
+  EXPECT_FALSE(PanelShown());
+}
+
+// The panel's controls as a player (or a script) reaches them: by tapping their paths.
+TEST_F(BootSelectionTest, ThePanelAnswersTapsOnItsPaths) {
+  OpenTable();
+  auto script = std::make_unique<engine::Automation>();
+  std::string error;
+  ASSERT_TRUE(script->Load(R"(wait-for Canvas/BootPanel/Card/btnEnter visible
+tap Canvas/BootPanel/Card/btnPlus
+wait 0.1
+expect-text Canvas/BootPanel/Card/txtSelectedCoins ₹ 50
+tap Canvas/BootPanel/Card/btnMinus
+wait 0.1
+expect-text Canvas/BootPanel/Card/txtSelectedCoins ₹ 10
+tap Canvas/BootPanel/Card/btnEnter
+wait-for Canvas/Table/Seats/Seat0/Name
+)",
+                           &error))
+      << error;
+  engine::Automation* running = script.get();
+  eng->SetAutomation(std::move(script));
+  ASSERT_TRUE(FramesUntil([&] { return running->Finished() || (Self() && Self()->hasPlayerView()); },
+                          std::chrono::seconds(10)));
+  EXPECT_EQ(running->Failure(), "");
   ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
   EXPECT_FALSE(PanelShown());
 }
