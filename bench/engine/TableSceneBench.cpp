@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,7 +107,11 @@ void TearDown(Table& table) {
 }
 
 void BM_TableSceneFrame(benchmark::State& state) {
+  // The first table of a run also draws the deck and the table's pictures: its load time, once.
+  const auto started = std::chrono::steady_clock::now();
   Table table = BusyTable();
+  state.counters["first_load_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   for (auto _ : state)
     table.engine->Step();
   state.counters["draws/frame"] = static_cast<double>(table.drawsPerFrame);
