@@ -167,6 +167,7 @@ void PlayerViewHolder::OnPlayerName(TeenPattiEntity*, const std::string& value) 
 void PlayerViewHolder::OnPlayerProfilePic(TeenPattiEntity*, const std::string& value) {
   // Seating replays the address the player already had; its change listener may deliver the same address
   // in that same frame, which is one change, not two.
+  if (value.empty()) return;  // no picture of his own: the stand-in stays
   const std::uint64_t frame = GetEngine().Time().frameCount;
   if (value == lastPictureUrl_ && frame == lastPictureFrame_) return;
   lastPictureUrl_ = value;
