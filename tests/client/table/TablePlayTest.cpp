@@ -9,6 +9,8 @@
 #include "client/net/CommandType.h"
 #include "client/services/audio/SoundBank.h"
 #include "client/table/AddPlayerSystem.h"
+#include "client/table_ui/DealerChangeHandler.h"
+#include "client/table_ui/TableArt.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/CanvasGroup.h"
@@ -351,6 +353,38 @@ TEST_F(TablePlayTest, TheLocalPlayersOwnExitLoadsTheSceneToLoad) {
   contexts->network.CreateEntity()->isLeaveRoomCommand(true);
   ASSERT_TRUE(
       FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }, std::chrono::seconds(10)));
+}
+
+// The dealer chosen at one seat shows at every seat once the server publishes it; an index past the
+// pictures changes nothing. The countdown banner follows the room's state and time; a pack hides the cards.
+TEST_F(TablePlayTest, DealerCountdownAndPackFollowTheServer) {
+  SitDown();
+  const TableArt& art = TableArt::Of(*eng);
+  engine::Image* dealer = Find("Canvas/Table/Dealer")->GetComponent<engine::Image>();
+  Find("Canvas/Table/DealerChoices/btnDealer2")->GetComponent<DealerChangeHandler>()->OnClick();
+  ASSERT_TRUE(FramesUntil([&] { return dealer->sprite.texture == art.dealers[2].texture; }));
+  TeenPattiEntity* room = Table().roomEntity();
+  room->ReplaceDealerImage(3);
+  Frames(1);
+  EXPECT_EQ(dealer->sprite.texture, art.dealers[2].texture) << "no fourth picture";
+
+  engine::Object* banner = Find("Canvas/CountDown");
+  room->ReplaceGameState("CountDown").ReplaceTime(5);
+  Frames(1);
+  EXPECT_TRUE(banner->ActiveSelf());
+  EXPECT_EQ(Plain(banner->Find("Text")->GetComponent<engine::Label>()->Text()),
+            "Game will start in 5 seconds..");
+  room->ReplaceTime(0);
+  Frames(1);
+  EXPECT_FALSE(banner->ActiveSelf());
+
+  PlayerViewHolder* mine = Self()->playerView().value;
+  for (engine::Image* card : mine->cards)
+    card->GetObject().SetActive(true);
+  Self()->isPlayerPack(true);
+  Frames(1);
+  for (engine::Image* card : mine->cards)
+    EXPECT_FALSE(card->GetObject().ActiveSelf()) << "packed: no cards";
 }
 
 class LoneTableTest : public testsupport::TableFixture {
