@@ -23,6 +23,7 @@
 #include <iostream>
 #include <optional>
 
+#include "server/ads/AdServer.h"
 #include "server/game/AvatarServer.h"
 #include "server/game/GameConfig.h"
 #include "server/game/TableDirectory.h"
@@ -52,6 +53,10 @@ struct ServeOptions {
   std::optional<std::uint64_t> seed;  // tests only: replayable deals
   // Where the generated pictures of bots are served ("off": none).
   std::string avatarListen = "127.0.0.1:0";
+  // The local advert server ("off": none), how many requests it fills and how long it takes to answer.
+  std::string adsListen = "127.0.0.1:0";
+  double adsFillRate = 1.0;
+  int adsLatencyMs = 0;
 };
 
 struct Command {
@@ -106,6 +111,15 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
          "--avatar-listen", o.avatarListen,
          "address of the bots' picture server, HOST:PORT on loopback (port 0 picks one; \"off\": none)")
       ->capture_default_str();
+  app.add_option("--ads-listen", o.adsListen,
+                 "address of the advert server, HOST:PORT on loopback (port 0 picks one; \"off\": none)")
+      ->capture_default_str();
+  app.add_option("--ads-fill-rate", o.adsFillRate, "share of advert requests that get an advert (0 to 1)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--ads-latency-ms", o.adsLatencyMs, "delay before each advert answer, in milliseconds")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 60000));
   app.add_option("--log-level", o.logLevel, "log detail")
       ->capture_default_str()
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
@@ -206,6 +220,26 @@ int Serve(ServeOptions options) {
   }
   auto tables = server::game::InstallTables(server.GetZone(), *lobby, game);
 
+  std::unique_ptr<server::ads::AdServer> ads;
+  if (options.adsListen != "off") {
+    server::ads::AdServerConfig adsConfig;
+    std::uint16_t port = 0;
+    std::string error;
+    if (!ParseListen(options.adsListen, adsConfig.host, port) || adsConfig.host.rfind("127.", 0) != 0) {
+      std::fprintf(stderr, "teenpatti-server: --ads-listen wants a loopback HOST:PORT, got \"%s\"\n",
+                   options.adsListen.c_str());
+      return 2;
+    }
+    adsConfig.port = port;
+    adsConfig.fillRate = options.adsFillRate;
+    adsConfig.latencyMs = options.adsLatencyMs;
+    ads = server::ads::AdServer::Start(adsConfig, error);
+    if (!ads) {
+      std::fprintf(stderr, "teenpatti-server: cannot serve adverts: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   // Signals are taken on the main thread's own context so that Stop() never runs on a server thread.
   asio::io_context signalContext;
   asio::signal_set signals(signalContext, SIGINT, SIGTERM);
@@ -220,9 +254,10 @@ int Serve(ServeOptions options) {
     std::fprintf(stderr, "teenpatti-server: cannot listen on %s: %s\n", options.listen.c_str(), e.what());
     return 1;
   }
-  // On stdout when ready, for whoever started us: the identity address first, then the game port,
-  // whose line the client waits for.
+  // On stdout when ready, for whoever started us: the identity and advert addresses first, then the
+  // game port, whose line the client waits for.
   if (identity) std::printf("teenpatti-server identity on %s\n", identity->BaseUrl().c_str());
+  if (ads) std::printf("teenpatti-server ads on %s\n", ads->BaseUrl().c_str());
   std::printf("teenpatti-server listening on %s:%u\n", config.host.c_str(),
               static_cast<unsigned>(server.Port()));
   std::fflush(stdout);
@@ -232,6 +267,7 @@ int Serve(ServeOptions options) {
   server.Stop();
   tables->Shutdown();
   if (avatars) avatars->Stop();
+  if (ads) ads->Stop();
   if (identity) identity->Stop();
   return 0;
 }
