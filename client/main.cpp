@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client/ads/ScriptableAdsConfig.h"
 #include "client/auth/IdentitySettings.h"
 #include "client/core/AppEngine.h"
 #include "client/core/AssetPaths.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
         ConnectionSettings::Set(local);
         // Watched by the connection service, which starts it again once if it dies.
         ConnectionSettings::SetLocalServer(&bundled);
+        // Its advert server, also after a restart on another port.
+        ScriptableAdsConfig::SetBundledServerUrl([&bundled] { return bundled.adsUrl(); });
         // The bundled server's identity service listens on a port of its own choosing.
         const std::string& url = bundled.identityUrl();
         InternetConnectivityChecker::UseBundledServer(url);

@@ -1,5 +1,7 @@
 #include "client/frame/Pipelines.h"
 
+#include "client/ads/AdsRewardedSystem.h"
+#include "client/ads/ShowAdsSystem.h"
 #include "client/auth/AuthManager.h"
 #include "client/core/DashboardTearDownSystem.h"
 #include "client/core/DestroySystem.h"
@@ -16,8 +18,8 @@ DashboardSystems::DashboardSystems(Contexts& contexts) : Feature("DashboardSyste
   Add<InitializeDashboardConnectionSystem>(contexts, [] {
     if (AuthManager* auth = AuthManager::Instance()) auth->HandleDeleteUser();
   });
-  // ShowAdsSystem
-  // AdsRewardedSystem
+  Add<ShowAdsSystem>(contexts);
+  Add<AdsRewardedSystem>(contexts);
   Add<DisconnectedSystem>(contexts);
   Add<ObjectMessageSendSystem>(contexts);
   Add<NetworkEventSystems>(contexts);

@@ -1,5 +1,7 @@
 #include "client/frame/Pipelines.h"
 
+#include "client/ads/InitializeAdsSystem.h"
+#include "client/ads/ShowAdsSystem.h"
 #include "client/core/DestroySystem.h"
 #include "client/core/LoginTearDownSystem.h"
 #include "client/net/InitializeLoginConnectionSystem.h"
@@ -7,10 +9,10 @@
 
 // Members in the order changes flow through a pass. A member that is not written yet keeps its
 // place here as a comment; it is added at exactly that line.
-LoginSystems::LoginSystems([[maybe_unused]] Contexts& contexts) : Feature("LoginSystems") {
+LoginSystems::LoginSystems(Contexts& contexts) : Feature("LoginSystems") {
   Add<InitializeLoginConnectionSystem>(contexts);
-  // InitializeAdsSystem
-  // ShowAdsSystem
+  Add<InitializeAdsSystem>(contexts);
+  Add<ShowAdsSystem>(contexts);
   Add<DestroySystem>(contexts);
   Add<ServerEventPumpSystem>(contexts);
   Add<LoginTearDownSystem>(contexts);

@@ -18,6 +18,7 @@
 namespace {
 constexpr const char* kReady = "teenpatti-server listening on ";
 constexpr const char* kIdentity = "teenpatti-server identity on ";
+constexpr const char* kAds = "teenpatti-server ads on ";
 }  // namespace
 
 std::filesystem::path BundledServer::BesideThisExecutable() {
@@ -194,6 +195,9 @@ bool BundledServer::Launch(const std::vector<std::string>& listen, std::string* 
         if (const auto id = seen.find(kIdentity); id != std::string::npos) {
           const auto idEnd = seen.find('\n', id);
           identityUrl_ = seen.substr(id + std::strlen(kIdentity), idEnd - id - std::strlen(kIdentity));
+        }
+        if (const auto ads = seen.find(kAds); ads != std::string::npos && ads < at) {
+          adsUrl_ = seen.substr(ads + std::strlen(kAds), seen.find('\n', ads) - ads - std::strlen(kAds));
         }
         engine::Log::Info("bundled server (pid {}) listening on {}", pid_, address);
         PassOn(said.data(), said.size());

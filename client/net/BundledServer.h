@@ -36,6 +36,8 @@ class BundledServer {
   std::uint16_t port() const { return port_; }
   // The identity service the server started beside the game port ("http://127.0.0.1:PORT"), or empty.
   const std::string& identityUrl() const { return identityUrl_; }
+  // Its advert server ("http://127.0.0.1:PORT"), or empty.
+  const std::string& adsUrl() const { return adsUrl_; }
 
   // teenpatti-server in the folder of the running executable.
   static std::filesystem::path BesideThisExecutable();
@@ -59,4 +61,5 @@ class BundledServer {
   std::vector<std::string> extraArguments_;
   int timeoutSeconds_ = 15;
   bool restarted_ = false;
+  std::string adsUrl_;
 };

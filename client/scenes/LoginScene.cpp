@@ -1,4 +1,5 @@
 // The "Login" scene: the sign-in screen and the start of the connection.
+#include "client/ads/ScriptableAdsConfig.h"
 #include "client/auth/AuthScreens.h"
 #include "client/auth/LoginInputController.h"
 #include "client/frame/LoginController.h"
@@ -32,6 +33,7 @@ void BuildLoginScene(engine::Engine& engine) {
   scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::BackgroundMusic);
   auto& controller = engine.CreateObject("LoginController", &canvas).AddComponent<LoginController>();
   controller.configs = ConnectionSettings::Current();
+  controller.adsConfigs = ScriptableAdsConfig::Current();
   controller.musicAudioSource = players.music;
   controller.soundEffectAudioSource = players.effects;
   controller.sounds = &scenekit::GameSounds();

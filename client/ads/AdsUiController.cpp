@@ -1,0 +1,105 @@
+#include "client/ads/AdsUiController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "client/ads/AdsExtensions.h"
+#include "client/ads/VideoRewardsVM.h"
+#include "client/ecs/AdsContext.h"
+#include "client/ecs/Contexts.h"
+#include "client/services/language/LanguageManager.h"
+#include "client/services/language/LanguageText.h"
+#include "client/services/screens/ScreenKit.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "protocol/ParamObject.h"
+
+namespace {
+
+std::string WithNumber(std::string text, long long value) {
+  if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+  return text;
+}
+
+void Localised(engine::Label& label, const char* key, const char* english) {
+  auto& text = label.GetObject().AddComponent<LanguageText>();
+  text.key = key;
+  text.defaultValue = english;
+  text.label = &label;
+}
+
+}  // namespace
+
+AdsUiController& AdsUiController::Build(engine::Engine& engine, engine::Object& canvas,
+                                        engine::Button& videoButton, engine::Label& buttonDescription) {
+  engine::Object& panel = screenkit::Stretched(engine, canvas, "VideoRewardPanel");
+  panel.AddComponent<engine::Image>().color = screenkit::kShade;
+  engine::Image& card = screenkit::Box(engine, panel, "Card", 390, 210, 500, 300, screenkit::kFeltDark, 24);
+  engine::Object& c = card.GetObject();
+  Localised(screenkit::Text(engine, c, "Title", 0, 24, 500, 50, "Video Reward", 34, screenkit::kGold),
+            "title_video_reward", "Video Reward");
+  engine::Label& description = screenkit::Text(engine, c, "Description", 30, 90, 440, 110, "", 24);
+  description.Block().SetWrap(true);
+  engine::Button& ok = screenkit::TextButton(engine, c, "btnOk", 170, 216, 160, 56, "OK");
+  Localised(*ok.GetObject().GetComponentInChildren<engine::Label>(), "btn_ok", "OK");
+  ok.onClick.AddListener([&panel] { panel.SetActive(false); });
+  panel.SetActive(false);
+
+  auto& controller = engine.CreateObject("AdsUiController", &canvas).AddComponent<AdsUiController>();
+  controller.videoButton = &videoButton;
+  controller.rewardPanel = &panel;
+  controller.buttonDescription = &buttonDescription;
+  controller.rewardDescription = &description;
+  videoButton.interactable = false;
+  videoButton.onClick.AddListener([&controller] { controller.RewardedAdsClick(); });
+  return controller;
+}
+
+Contexts& AdsUiController::contexts() const {
+  return _contexts != nullptr ? *_contexts : Contexts::sharedInstance();
+}
+
+void AdsUiController::Start() {
+  contexts().network.CreateEntity()->AddAnyObjectVarListener(this);
+}
+
+void AdsUiController::FixedUpdate() {
+  if (videoButton != nullptr)
+    videoButton->interactable = contexts().ads.isRewardedReady() && remainingVideoCount > 0;
+}
+
+void AdsUiController::RewardedAdsClick() {
+  features::ads::Extensions::CreateShowRewardedVideoEntity(contexts().ads);
+}
+
+void AdsUiController::OnAnyObjectVar(NetworkEntity* entity, const std::string& key,
+                                     const ParamObjectPtr& value) {
+  if (key != "video_fetch") return;
+  entity->isDestroy(true);
+  const std::string* text = value ? value->FindUtfString("value") : nullptr;
+  features::ads::ui::VideoRewardsVM vm;
+  try {
+    if (text == nullptr) throw engine::jsonrecord::Error("no \"value\" text");
+    nlohmann::json::parse(*text).get_to(vm);
+  } catch (const std::exception& e) {
+    engine::Log::Error("video_fetch: the server's answer is unreadable ({}); nothing changes", e.what());
+    return;
+  }
+  if (buttonDescription != nullptr)
+    buttonDescription->SetText(WithNumber(
+        LanguageManager::GetString("btn_watch_video", "Watch video and get {0} chips"), vm.nextReward));
+  remainingVideoCount = vm.remainingVideos;
+  if (vm.reward > 0) {
+    contexts().network.CreateEntity()->AddLongVar("chips", vm.newChips);
+    if (rewardPanel != nullptr) rewardPanel->SetActive(true);
+    if (rewardDescription != nullptr)
+      rewardDescription->SetText(
+          WithNumber(LanguageManager::GetString("msg_video_reward",
+                                                "Congratulations!! You earned video reward of {0} coins."),
+                     vm.reward));
+  }
+  if (vm.remainingVideos <= 0 && videoButton != nullptr) videoButton->interactable = false;
+}
