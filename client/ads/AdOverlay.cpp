@@ -77,11 +77,11 @@ void AdOverlay::Build(const platform::ads::LoadedAd& ad) {
   engine::Image& badgeBox = screenkit::Box(engine, root, "AdBadge", 176, 52, 64, 32, kBadge, 6);
   Localised(screenkit::Text(engine, badgeBox.GetObject(), "Text", 0, 0, 64, 32, "Ad", 20, kFrame),
             "ads_badge", "Ad");
-  screenkit::Text(engine, root, "Headline", 160, 590, 960, 50, ad.headline, 34, screenkit::kGold);
-  screenkit::Text(engine, root, "Body", 160, 636, 960, 36, ad.body, 22, screenkit::kCream);
+  screenkit::Text(engine, root, "Headline", 160, 600, 960, 50, ad.headline, 34, screenkit::kGold);
+  screenkit::Text(engine, root, "Body", 160, 648, 960, 36, ad.body, 22, screenkit::kCream);
 
   engine::Button& learn =
-      screenkit::TextButton(engine, root, "btnLearnMore", 1140, 600, 120, 48, "Learn more");
+      screenkit::TextButton(engine, root, "btnLearnMore", 1124, 604, 148, 48, "Learn more");
   Localised(*learn.GetObject().GetComponentInChildren<engine::Label>(), "ads_learn_more", "Learn more");
   learn.onClick.AddListener([this] { Report(session_.clicked); });
 
@@ -96,7 +96,7 @@ void AdOverlay::Build(const platform::ads::LoadedAd& ad) {
     progress_ = &screenkit::Box(engine, root, "Progress", 160, 584, 960, 10, kBadge);
     progress_->fillMethod = engine::FillMethod::Horizontal;
     progress_->fillAmount = 0.0f;
-    countdown_ = &screenkit::Text(engine, root, "Countdown", 20, 20, 400, 40, "", 24, screenkit::kCream,
+    countdown_ = &screenkit::Text(engine, root, "Countdown", 160, 2, 400, 36, "", 22, screenkit::kCream,
                                   engine::HAlign::Left);
   }
 }

@@ -50,6 +50,11 @@ AdCreative Promotion() {
   Card(picture, 330, 90, true);
   picture.FillRect(0, 316, 640, 44, kGold);
   picture.FillRect(0, 312, 640, 4, kGoldDark);
+  for (int i = 0; i < 8; ++i) {
+    const int cx = 60 + i * 74;
+    picture.FillEllipse(cx, 338, 16, 16, i % 2 == 0 ? kRed : kInk);
+    picture.FillEllipse(cx, 338, 10, 10, kCream);
+  }
   c.picturePng = picture.Png();
 
   // A chip turning on its edge.

@@ -4,6 +4,8 @@
 // daily limit, and an advert server that is down at start and comes back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "client/ads/AdOverlay.h"
@@ -125,12 +127,20 @@ class AdsFlowTest : public testsupport::ProgramFixture {
         .AddAnyLongVarListener(standIn.get());
     // The lobby's top bar is not part of this test: a button and its label stand in for it.
     engine::Object& canvas = *eng->FindObject("Canvas");
-    button = &screenkit::TextButton(*eng, canvas, "btnVideo", 900, 20, 300, 60, "");
+    button = &screenkit::TextButton(*eng, canvas, "btnVideo", 820, 20, 420, 60, "");
     description = button->GetObject().GetComponentInChildren<engine::Label>();
     ui = &AdsUiController::Build(*eng, canvas, *button, *description);
     ASSERT_TRUE(FramesUntil([&] { return ui->remainingVideoCount > 0; }));
   }
 
+  // With TP_SCREENSHOT_DIR set, keeps the frame as it is now under that name there (for reviews).
+  void Shot(const char* name) {
+    const char* folder = std::getenv("TP_SCREENSHOT_DIR");
+    if (folder == nullptr || *folder == '\0') return;
+    std::string error;
+    eng->RenderFrame();
+    EXPECT_TRUE(eng->SaveScreenshot((std::filesystem::path(folder) / name).string(), &error)) << error;
+  }
   AdOverlay* Overlay() {
     engine::Object* o = eng->FindObject("AdOverlay");
     return o != nullptr ? o->GetComponent<AdOverlay>() : nullptr;
@@ -170,6 +180,7 @@ TEST_F(AdsFlowTest, BothAdvertsLoadDuringSignInAndTheInterstitialShowsOnVideoReq
   EXPECT_FALSE(eng->FindObject("AdOverlay/btnClose")->ActiveSelf()) << "the close button waits a moment";
   EXPECT_FALSE(eng->FindObject("AdOverlay/Progress")) << "an interstitial has no progress bar";
   Seconds(2.1f);
+  Shot("ads-interstitial.png");
   ASSERT_TRUE(Tap("AdOverlay/btnClose"));
   Frames(1);
   EXPECT_EQ(Overlay(), nullptr);
@@ -190,6 +201,7 @@ TEST_F(AdsFlowTest, WatchedThroughPaysOnceClosedEarlyPaysNothingAndTheDailyLimit
 
   // Closed early: no reward event, no request to the server, no chips.
   Watch(2.0f);
+  Shot("ads-rewarded-video.png");
   ASSERT_TRUE(eng->FindObject("AdOverlay/btnClose")->ActiveSelf()) << "a rewarded video may be closed early";
   ASSERT_TRUE(Tap("AdOverlay/btnClose"));
   Seconds(1.0f);
@@ -213,6 +225,8 @@ TEST_F(AdsFlowTest, WatchedThroughPaysOnceClosedEarlyPaysNothingAndTheDailyLimit
       std::string::npos);
   EXPECT_EQ(ui->remainingVideoCount, 1);
   ASSERT_TRUE(Tap("AdOverlay/btnClose"));
+  Frames(2);
+  Shot("ads-video-reward-panel.png");
   ASSERT_TRUE(Tap("Canvas/VideoRewardPanel/Card/btnOk"));
 
   // The second and last video of the day.
