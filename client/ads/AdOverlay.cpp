@@ -4,7 +4,7 @@
 #include <span>
 
 #include "client/services/language/LanguageManager.h"
-#include "client/services/language/LanguageText.h"
+#include "client/services/screens/BackKeyDialog.h"
 #include "client/services/screens/ScreenKit.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
@@ -27,13 +27,6 @@ std::shared_ptr<engine::Texture> Picture(engine::Engine& engine, const std::stri
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), &error);
   if (!texture) engine::Log::Warning("advert picture not shown: {}", error);
   return texture;
-}
-
-void Localised(engine::Label& label, const char* key, const char* english) {
-  auto& text = label.GetObject().AddComponent<LanguageText>();
-  text.key = key;
-  text.defaultValue = english;
-  text.label = &label;
 }
 
 std::string WithNumber(std::string text, long long value) {
@@ -75,14 +68,12 @@ void AdOverlay::Build(const platform::ads::LoadedAd& ad) {
     animation_->GetObject().SetActive(false);
   }
   engine::Image& badgeBox = screenkit::Box(engine, root, "AdBadge", 176, 52, 64, 32, kBadge, 6);
-  Localised(screenkit::Text(engine, badgeBox.GetObject(), "Text", 0, 0, 64, 32, "Ad", 20, kFrame),
-            "ads_badge", "Ad");
+  screenkit::LocalText(engine, badgeBox.GetObject(), "Text", 0, 0, 64, 32, "ads_badge", "Ad", 20, kFrame);
   screenkit::Text(engine, root, "Headline", 160, 600, 960, 50, ad.headline, 34, screenkit::kGold);
   screenkit::Text(engine, root, "Body", 160, 648, 960, 36, ad.body, 22, screenkit::kCream);
 
-  engine::Button& learn =
-      screenkit::TextButton(engine, root, "btnLearnMore", 1124, 604, 148, 48, "Learn more");
-  Localised(*learn.GetObject().GetComponentInChildren<engine::Label>(), "ads_learn_more", "Learn more");
+  engine::Button& learn = screenkit::LocalButton(engine, root, "btnLearnMore", 1124, 604, 148, 48,
+                                                 "ads_learn_more", "Learn more");
   learn.onClick.AddListener([this] { Report(session_.clicked); });
 
   engine::Button& close =
@@ -90,6 +81,10 @@ void AdOverlay::Build(const platform::ads::LoadedAd& ad) {
   close.onClick.AddListener([this] { Close(); });
   closeButton_ = &close.GetObject();
   closeButton_->SetActive(closeAfter_ <= 0.0);
+  // The back key closes the advert as the close button does, once that button is there.
+  root.AddComponent<BackKeyDialog>().close = [this] {
+    if (closeButton_->ActiveSelf()) Close();
+  };
 
   if (rewarded_) {
     screenkit::Box(engine, root, "ProgressBack", 160, 584, 960, 10, kBar);

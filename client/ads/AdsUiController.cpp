@@ -7,7 +7,7 @@
 #include "client/ecs/AdsContext.h"
 #include "client/ecs/Contexts.h"
 #include "client/services/language/LanguageManager.h"
-#include "client/services/language/LanguageText.h"
+#include "client/services/screens/BackKeyDialog.h"
 #include "client/services/screens/ScreenKit.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
@@ -24,13 +24,6 @@ std::string WithNumber(std::string text, long long value) {
   return text;
 }
 
-void Localised(engine::Label& label, const char* key, const char* english) {
-  auto& text = label.GetObject().AddComponent<LanguageText>();
-  text.key = key;
-  text.defaultValue = english;
-  text.label = &label;
-}
-
 }  // namespace
 
 AdsUiController& AdsUiController::Build(engine::Engine& engine, engine::Object& canvas,
@@ -39,13 +32,13 @@ AdsUiController& AdsUiController::Build(engine::Engine& engine, engine::Object& 
   panel.AddComponent<engine::Image>().color = screenkit::kShade;
   engine::Image& card = screenkit::Box(engine, panel, "Card", 390, 210, 500, 300, screenkit::kFeltDark, 24);
   engine::Object& c = card.GetObject();
-  Localised(screenkit::Text(engine, c, "Title", 0, 24, 500, 50, "Video Reward", 34, screenkit::kGold),
-            "title_video_reward", "Video Reward");
+  screenkit::LocalText(engine, c, "Title", 0, 24, 500, 50, "title_video_reward", "Video Reward", 34,
+                       screenkit::kGold);
   engine::Label& description = screenkit::Text(engine, c, "Description", 30, 90, 440, 110, "", 24);
   description.Block().SetWrap(true);
-  engine::Button& ok = screenkit::TextButton(engine, c, "btnOk", 170, 216, 160, 56, "OK");
-  Localised(*ok.GetObject().GetComponentInChildren<engine::Label>(), "btn_ok", "OK");
+  engine::Button& ok = screenkit::LocalButton(engine, c, "btnOk", 170, 216, 160, 56, "btn_ok", "OK");
   ok.onClick.AddListener([&panel] { panel.SetActive(false); });
+  panel.AddComponent<BackKeyDialog>();
   panel.SetActive(false);
 
   auto& controller = engine.CreateObject("AdsUiController", &canvas).AddComponent<AdsUiController>();

@@ -23,6 +23,7 @@
 #include "platform/adsdk/InterstitialAd.h"
 #include "platform/adsdk/MobileAds.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
 #include "platform/netlib/ServerClient.h"
@@ -178,12 +179,16 @@ TEST_F(AdsFlowTest, BothAdvertsLoadDuringSignInAndTheInterstitialShowsOnVideoReq
   ASSERT_TRUE(FramesUntil([&] { return Overlay() != nullptr; })) << "the lobby's \"video_request\" shows it";
   EXPECT_EQ(Overlay()->GetObject().GetComponent<AdOverlay>(), Overlay());
   EXPECT_FALSE(eng->FindObject("AdOverlay/btnClose")->ActiveSelf()) << "the close button waits a moment";
+  eng->GetInput().InjectKey(SDLK_ESCAPE);
+  Frames(1);
+  ASSERT_NE(Overlay(), nullptr) << "nor does the back key close it before that";
   EXPECT_FALSE(eng->FindObject("AdOverlay/Progress")) << "an interstitial has no progress bar";
   Seconds(2.1f);
   Shot("ads-interstitial.png");
-  ASSERT_TRUE(Tap("AdOverlay/btnClose"));
-  Frames(1);
-  EXPECT_EQ(Overlay(), nullptr);
+  ASSERT_TRUE(eng->FindObject("AdOverlay/btnClose")->ActiveSelf());
+  eng->GetInput().InjectKey(SDLK_ESCAPE);
+  Frames(2);
+  EXPECT_EQ(Overlay(), nullptr) << "then the back key closes it like the button";
   EXPECT_FALSE(VideoReady()) << "closing clears the flag";
   EXPECT_TRUE(FramesUntil([&] { return VideoReady(); })) << "and loads a fresh interstitial";
   EXPECT_TRUE(standIn->chips.empty() || standIn->chips.back() == standIn->chips.front()) << "no payment";
