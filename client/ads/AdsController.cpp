@@ -38,15 +38,21 @@ void AdsController::InitializeAds() {
   }
   ads::AdsOptions options;
   options.serverUrl = ScriptableAdsConfig::ServerUrl();
+  contexts().ads.isVideoReady(false);
+  contexts().ads.isRewardedReady(false);
+  ++_initialisation;  // retries of an earlier start are dropped
+  if (options.serverUrl.empty()) {
+    // A server given with --server and no advert server in the settings file: no adverts this run.
+    engine::Log::Warning("adverts: no advert server is known; no advert will load");
+    return;
+  }
+  MainThreadDispatcher::init(false);  // the SDK's results come back through it
   options.deliver = [](std::function<void()> result) {
     MainThreadDispatcher::executeInUpdate(std::move(result));
   };
   ads::MobileAds::Initialize(config->AndroidAppId(), std::move(options));
   ads::MobileAds::SetPresenter(this);
   _rewardBasedVideo = &ads::RewardBasedVideoAd::Instance();
-  contexts().ads.isVideoReady(false);
-  contexts().ads.isRewardedReady(false);
-  ++_initialisation;
   _interstitialRetry = _rewardedRetry = kFirstRetrySeconds;
   SubscribeRewardBasedVideo();
   RequestRewardBasedVideo();

@@ -1,5 +1,6 @@
 #include "client/ads/AdsUiController.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "client/ads/AdsExtensions.h"
@@ -27,7 +28,8 @@ std::string WithNumber(std::string text, long long value) {
 }  // namespace
 
 AdsUiController& AdsUiController::Build(engine::Engine& engine, engine::Object& canvas,
-                                        engine::Button& videoButton, engine::Label& buttonDescription) {
+                                        engine::Button& videoButton, engine::Label& buttonDescription,
+                                        engine::Label* remainingLabel) {
   engine::Object& panel = screenkit::Stretched(engine, canvas, "VideoRewardPanel");
   panel.AddComponent<engine::Image>().color = screenkit::kShade;
   engine::Image& card = screenkit::Box(engine, panel, "Card", 390, 210, 500, 300, screenkit::kFeltDark, 24);
@@ -46,6 +48,7 @@ AdsUiController& AdsUiController::Build(engine::Engine& engine, engine::Object& 
   controller.rewardPanel = &panel;
   controller.buttonDescription = &buttonDescription;
   controller.rewardDescription = &description;
+  controller.remainingLabel = remainingLabel;
   videoButton.interactable = false;
   videoButton.onClick.AddListener([&controller] { controller.RewardedAdsClick(); });
   return controller;
@@ -85,6 +88,9 @@ void AdsUiController::OnAnyObjectVar(NetworkEntity* entity, const std::string& k
     buttonDescription->SetText(WithNumber(
         LanguageManager::GetString("btn_watch_video", "Watch video and get {0} chips"), vm.nextReward));
   remainingVideoCount = vm.remainingVideos;
+  if (remainingLabel != nullptr)
+    remainingLabel->SetText(WithNumber(LanguageManager::GetString("ads_videos_left", "{0} videos left today"),
+                                       std::max(0, vm.remainingVideos)));
   if (vm.reward > 0) {
     contexts().network.CreateEntity()->AddLongVar("chips", vm.newChips);
     if (rewardPanel != nullptr) rewardPanel->SetActive(true);

@@ -13,20 +13,22 @@ class Contexts;
 // answer sets the button's text ("Watch video and get {0} chips") and the count, and when it paid
 // something, the lobby's chips ("chips" LongVar) and the reward panel with the amount.
 //
-// For the lobby's builder: make the top bar's button and its description label, then
-//   AdsUiController::Build(engine, canvas, button, description);
+// For the lobby's builder: make the top bar's button and its description label (and, if it wants, a
+// label for the videos left today), then
+//   AdsUiController::Build(engine, canvas, button, description, remainingLabel);
 // which makes the reward panel ("Canvas/VideoRewardPanel", hidden) and this controller
 // ("Canvas/AdsUiController") and binds the button's tap to RewardedAdsClick. Build it before the
 // toast and loading overlay, so those stay on top.
 class AdsUiController final : public engine::Component, public IAnyObjectVarListener {
  public:
   static AdsUiController& Build(engine::Engine& engine, engine::Object& canvas, engine::Button& videoButton,
-                                engine::Label& buttonDescription);
+                                engine::Label& buttonDescription, engine::Label* remainingLabel = nullptr);
 
   engine::Button* videoButton = nullptr;
   engine::Object* rewardPanel = nullptr;
   engine::Label* buttonDescription = nullptr;
   engine::Label* rewardDescription = nullptr;
+  engine::Label* remainingLabel = nullptr;  // "{0} videos left today", when the lobby has one
   std::int32_t remainingVideoCount = 0;
 
   void RewardedAdsClick();

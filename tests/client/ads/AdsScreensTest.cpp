@@ -28,7 +28,8 @@ class AdsScreensTest : public testsupport::ProgramFixture {
     engine::Object& canvas = screenkit::Canvas(*eng);
     button = &screenkit::TextButton(*eng, canvas, "btnVideo", 820, 20, 420, 60, "");
     description = button->GetObject().GetComponentInChildren<engine::Label>();
-    ui = &AdsUiController::Build(*eng, canvas, *button, *description);
+    remaining = &screenkit::Text(*eng, canvas, "VideosLeft", 820, 84, 420, 30, "");
+    ui = &AdsUiController::Build(*eng, canvas, *button, *description, remaining);
     ui->SetContexts(*contexts);
     Frames(2);
   }
@@ -56,6 +57,7 @@ class AdsScreensTest : public testsupport::ProgramFixture {
 
   engine::Button* button = nullptr;
   engine::Label* description = nullptr;
+  engine::Label* remaining = nullptr;
   AdsUiController* ui = nullptr;
 };
 
@@ -81,6 +83,7 @@ TEST_F(AdsScreensTest, TheButtonFollowsTheLoadedVideoAndTheVideosLeft) {
     EXPECT_TRUE(e->isDestroy()) << c.name;
   }
   EXPECT_NE(std::string(description->Text()).find("Watch video and get 500 chips"), std::string::npos);
+  EXPECT_NE(std::string(remaining->Text()).find("2 videos left today"), std::string::npos);
   EXPECT_EQ(ChipsEntities(), 0) << "nothing was paid";
   EXPECT_FALSE(PanelShown());
 
