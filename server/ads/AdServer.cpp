@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/ads/AdCreatives.h"
+#include "server/http/HttpPort.h"
 
 namespace server::ads {
 
@@ -26,13 +27,8 @@ std::unique_ptr<AdServer> AdServer::Start(const AdServerConfig& config, std::str
   server->http_ = std::make_unique<httplib::Server>();
   server->http_->new_task_queue = [] { return new httplib::ThreadPool(4); };
   server->AddRoutes();
-  const std::string& host = config.host;
-  server->port_ = config.port == 0 ? server->http_->bind_to_any_port(host)
-                                   : (server->http_->bind_to_port(host, config.port) ? config.port : -1);
-  if (server->port_ <= 0) {
-    error = "cannot listen on " + host + ":" + std::to_string(config.port);
-    return nullptr;
-  }
+  server->port_ = server::http::HttpPort::Bind(*server->http_, config.host, config.port, error);
+  if (server->port_ <= 0) return nullptr;
   server->listener_ = std::thread([http = server->http_.get()] { http->listen_after_bind(); });
   while (!server->http_->is_running())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
