@@ -27,6 +27,17 @@ class AdSlot : public std::enable_shared_from_this<AdSlot> {
     AdEvent<const Reward&> rewarded;
     AdEvent<> closed;
     AdEvent<> leftApplication;
+
+    // Drops every handler, also for an event being raised right now.
+    void Clear() {
+      loaded.Clear();
+      failedToLoad.Clear();
+      opening.Clear();
+      started.Clear();
+      rewarded.Clear();
+      closed.Clear();
+      leftApplication.Clear();
+    }
   };
 
   explicit AdSlot(std::string format) : format_(std::move(format)) {}

@@ -7,7 +7,7 @@ InterstitialAd::InterstitialAd(std::string unitId)
 
 void InterstitialAd::Destroy() {
   slot_->Detach();
-  slot_->events = {};
+  slot_->events.Clear();
 }
 
 RewardBasedVideoAd::RewardBasedVideoAd() : slot_(std::make_shared<AdSlot>("rewarded")) {}
@@ -19,6 +19,7 @@ RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
 
 void RewardBasedVideoAd::Reset() {
   slot_->Detach();
+  slot_->events.Clear();
   slot_ = std::make_shared<AdSlot>("rewarded");
 }
 
