@@ -118,7 +118,9 @@ class AdsFlowTest : public testsupport::ProgramFixture {
   void EnterLobby(bool loaded = true) {
     eng->LoadScene(scenes::kLogin);
     Frames(2);
-    if (loaded) ASSERT_TRUE(FramesUntil([&] { return RewardedReady() && VideoReady(); }));
+    if (loaded) {
+      ASSERT_TRUE(FramesUntil([&] { return RewardedReady() && VideoReady(); }));
+    }
     LoginConnectionService::singleton().Login("dev:asha");
     ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
     Frames(1);
