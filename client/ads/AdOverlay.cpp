@@ -69,8 +69,13 @@ void AdOverlay::Build(const platform::ads::LoadedAd& ad) {
   }
   engine::Image& badgeBox = screenkit::Box(engine, root, "AdBadge", 176, 52, 64, 32, kBadge, 6);
   screenkit::LocalText(engine, badgeBox.GetObject(), "Text", 0, 0, 64, 32, "ads_badge", "Ad", 20, kFrame);
-  screenkit::Text(engine, root, "Headline", 160, 600, 960, 50, ad.headline, 34, screenkit::kGold);
-  screenkit::Text(engine, root, "Body", 160, 648, 960, 36, ad.body, 22, screenkit::kCream);
+  // The advert's texts come from the advert server: shown as they are, never read as markup.
+  screenkit::Text(engine, root, "Headline", 160, 600, 960, 50, ad.headline, 34, screenkit::kGold)
+      .Block()
+      .SetRichText(false);
+  screenkit::Text(engine, root, "Body", 160, 648, 960, 36, ad.body, 22, screenkit::kCream)
+      .Block()
+      .SetRichText(false);
 
   engine::Button& learn = screenkit::LocalButton(engine, root, "btnLearnMore", 1124, 604, 148, 48,
                                                  "ads_learn_more", "Learn more");
