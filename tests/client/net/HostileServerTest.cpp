@@ -65,7 +65,8 @@ TEST_F(HostileServerTest, EveryWaitOnASilentServerEndsWithAMessageAndARetry) {
     EXPECT_TRUE(RetryOffered());
     EXPECT_FALSE(OverlayShown());
     EXPECT_GT(buttonEnabled.load(), enabledBefore) << "the form is usable again";
-    EXPECT_FALSE(Client().IsConnected()) << "the attempt was given up";
+    // The network thread closes the abandoned connection after the message is up.
+    EXPECT_TRUE(FramesUntil([&] { return !Client().IsConnected(); })) << "the attempt was given up";
     EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
     ConnectionErrorDialog::Instance->Hide();
   }
