@@ -204,6 +204,106 @@ void BM_Baseline_ReplaceWithDirtyFlag(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_ReplaceWithDirtyFlag);
 
+// Thirty-two collectors on the same group, each collecting afresh: every replace is heard 32 times,
+// and each collector retains the entity once and releases it when cleared.
+void BM_ReplaceWith32CollectorsAndClear(benchmark::State& state) {
+  Contexts contexts;
+  std::vector<std::unique_ptr<ecs::Collector>> collectors;
+  for (int k = 0; k < 32; ++k)
+    collectors.push_back(contexts.teenPatti.CreateCollector(TeenPattiMatcher::PlayerChips()));
+  TeenPattiEntity* e = contexts.teenPatti.CreateEntity();
+  e->AddPlayerChips(0);
+  for (auto& c : collectors)
+    c->ClearCollectedEntities();
+  AllocationProbe probe(state);
+  int i = 0;
+  for (auto _ : state) {
+    e->ReplacePlayerChips(++i);
+    for (auto& c : collectors)
+      c->ClearCollectedEntities();
+  }
+}
+BENCHMARK(BM_ReplaceWith32CollectorsAndClear);
+
+// The same 32 watchers as plain dirty lists: each marks the record and remembers it, then forgets it.
+void BM_Baseline_ReplaceWith32DirtyLists(benchmark::State& state) {
+  std::vector<PlainPlayer> v(1);
+  struct DirtyList {
+    std::vector<PlainPlayer*> dirty;
+    std::vector<std::uint8_t> marked = std::vector<std::uint8_t>(1);
+  };
+  std::vector<DirtyList> lists(32);
+  for (auto& l : lists)
+    l.dirty.reserve(8);
+  int i = 0;
+  for (auto _ : state) {
+    v[0].chips = ++i;
+    for (auto& l : lists) {
+      if (!l.marked[0]) {
+        l.marked[0] = 1;
+        l.dirty.push_back(&v[0]);
+      }
+    }
+    benchmark::DoNotOptimize(lists.data());
+    for (auto& l : lists) {
+      for (PlainPlayer* p : l.dirty)
+        l.marked[static_cast<std::size_t>(p - v.data())] = 0;
+      l.dirty.clear();
+    }
+  }
+}
+BENCHMARK(BM_Baseline_ReplaceWith32DirtyLists);
+
+// Retaining and releasing one entity that already has `range(0)` holders: the cost must not grow
+// with the number of holders.
+void BM_RetainReleaseWithHolders(benchmark::State& state) {
+  Contexts contexts;
+  TeenPattiEntity* e = contexts.teenPatti.CreateEntity();
+  std::vector<int> holders(static_cast<std::size_t>(state.range(0)) + 1);
+  for (std::size_t k = 1; k < holders.size(); ++k)
+    e->Retain(&holders[k]);
+  AllocationProbe probe(state);
+  for (auto _ : state) {
+    e->Retain(&holders[0]);
+    e->Release(&holders[0]);
+  }
+  for (std::size_t k = 1; k < holders.size(); ++k)
+    e->Release(&holders[k]);
+}
+BENCHMARK(BM_RetainReleaseWithHolders)->Arg(1)->Arg(32)->Arg(256);
+
+// ---- iterate a group, reading a component ----------------------------------------------------
+
+void BM_IterateGroupRead1000(benchmark::State& state) {
+  Contexts contexts;
+  for (int i = 0; i < 1000; ++i)
+    contexts.teenPatti.CreateEntity()->AddPlayerChips(i);
+  ecs::Group& group = contexts.teenPatti.GetGroup(TeenPattiMatcher::PlayerChips());
+  AllocationProbe probe(state);
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (ecs::Entity* e : group)
+      sum += static_cast<TeenPattiEntity*>(e)->playerChips().value;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_IterateGroupRead1000);
+
+// The same read from 1,000 plain records laid out in one array.
+void BM_Baseline_WalkArray1000(benchmark::State& state) {
+  std::vector<PlainPlayer> players(1000);
+  for (int i = 0; i < 1000; ++i)
+    players[static_cast<std::size_t>(i)].chips = i;
+  benchmark::DoNotOptimize(players.data());
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (const PlainPlayer& p : players)
+      sum += p.chips;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_Baseline_WalkArray1000);
+
 // ---- one any-listener dispatch -------------------------------------------------------------------
 
 struct BootListener final : IAnyRoomBootListener {

@@ -12,7 +12,7 @@ Collector::~Collector() {
 
 void Collector::Activate() {
   for (auto& [group, event] : groups_)
-    group->AddObserver(this);
+    group->AddCollector(this, event != GroupEvent::Removed, event != GroupEvent::Added);
   active_ = true;
 }
 
@@ -42,10 +42,9 @@ bool Collector::Wants(const Group& group, bool added) const {
   return false;
 }
 
-void Collector::Collect(Entity& entity) {
+void Collector::CollectNew(Entity& entity) {
   std::uint32_t slot = entity.slot();
   if (slot >= marked_.size()) marked_.resize(slot + 1, 0);
-  if (marked_[slot] != 0) return;
   marked_[slot] = 1;
   entity.Retain(this);
   collected_.push_back(&entity);

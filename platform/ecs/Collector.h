@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -54,7 +55,13 @@ class Collector final : public IGroupObserver {
                        Component* current) override;
 
  private:
-  void Collect(Entity& entity);
+  friend class Group;
+  void Collect(Entity& entity) {
+    const std::uint32_t slot = entity.slot();
+    if (slot < marked_.size() && marked_[slot] != 0) return;
+    CollectNew(entity);
+  }
+  void CollectNew(Entity& entity);
   bool Wants(const Group& group, bool added) const;
 
   std::vector<std::pair<Group*, GroupEvent>> groups_;
@@ -62,5 +69,32 @@ class Collector final : public IGroupObserver {
   std::vector<std::uint8_t> marked_;  // by entity slot: already collected
   bool active_ = false;
 };
+
+template <class ObserverCall>
+void Group::Notify(bool added, Entity& entity, ObserverCall&& observerCall) {
+  if (observers_.empty()) return;
+  ++notifying_;
+  // Observers added during delivery hear the next event, not this one.
+  const std::size_t n = observers_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Subscriber s = observers_[i];  // a copy: an observer may subscribe another one
+    if (s.collector != nullptr) {
+      if (added ? s.onAdded : s.onRemoved) s.collector->Collect(entity);
+    } else if (s.observer != nullptr) {
+      observerCall(*s.observer);
+    }
+  }
+  if (--notifying_ == 0 && observersRemoved_) {
+    auto removed = [](const Subscriber& s) { return s.observer == nullptr; };
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(), removed), observers_.end());
+    observersRemoved_ = false;
+  }
+}
+
+inline void Group::UpdateEntity(Entity& entity, int index, Component* previous, Component* current) {
+  if (!ContainsEntity(entity)) return;
+  Notify(true, entity,
+         [&](IGroupObserver& o) { o.OnEntityUpdated(*this, entity, index, previous, current); });
+}
 
 }  // namespace ecs

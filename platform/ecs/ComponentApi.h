@@ -62,6 +62,18 @@
 #define ECS_F_NAME(T, n) n
 #define ECS_F_SET(T, n) c->n = n;
 #define ECS_F_READ(T, n) component.n
+#define ECS_F_NONSCALAR(T, n) +(std::is_scalar_v<T> ? 0 : 1)
+
+// The object a generated Replace fills. Assigning in place is safe while at most one field is not a
+// scalar: scalar arguments arrive as copies, and a single string or list argument that points
+// into the present component can only point into the field it is assigned to.
+#define ECS_REPLACE_TARGET_0(C, index) CreateComponent<C>(index)
+#define ECS_REPLACE_TARGET_1(C, index, ...) ComponentToReplace<C>(index)
+#define ECS_REPLACE_TARGET_N(C, index, ...) \
+  ((0 ECS_EACH(ECS_F_NONSCALAR, __VA_ARGS__)) <= 1 ? ComponentToReplace<C>(index) : CreateComponent<C>(index))
+#define ECS_REPLACE_TARGET_2 ECS_REPLACE_TARGET_N
+#define ECS_REPLACE_TARGET_3 ECS_REPLACE_TARGET_N
+#define ECS_REPLACE_TARGET_4 ECS_REPLACE_TARGET_N
 
 // ---- component records -------------------------------------------------------------------------
 #define ECS_COMPONENT_STRUCT(Name, name, Kind, Event, ...) \
@@ -124,28 +136,29 @@
 #define ECS_ENTITY_API(L, Self, Name, name, Kind, Event, ...) \
   ECS_CAT(ECS_ENTITY_, Kind)(L, Self, Name, name __VA_OPT__(, ) __VA_ARGS__)
 
-#define ECS_ENTITY_VALUE(L, Self, Name, name, ...)                      \
-  const Name##Component& name() const {                                 \
-    return static_cast<const Name##Component&>(*GetComponent(L::Name)); \
-  }                                                                     \
-  bool has##Name() const {                                              \
-    return HasComponent(L::Name);                                       \
-  }                                                                     \
-  Self& Add##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {                   \
-    auto* c = CreateComponent<Name##Component>(L::Name);                \
-    ECS_EACH(ECS_F_SET, __VA_ARGS__)                                    \
-    AddComponent(L::Name, c);                                           \
-    return *this;                                                       \
-  }                                                                     \
-  Self& Replace##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {               \
-    auto* c = CreateComponent<Name##Component>(L::Name);                \
-    ECS_EACH(ECS_F_SET, __VA_ARGS__)                                    \
-    ReplaceComponent(L::Name, c);                                       \
-    return *this;                                                       \
-  }                                                                     \
-  Self& Remove##Name() {                                                \
-    RemoveComponent(L::Name);                                           \
-    return *this;                                                       \
+#define ECS_ENTITY_VALUE(L, Self, Name, name, ...)                                                     \
+  const Name##Component& name() const {                                                                \
+    return static_cast<const Name##Component&>(*GetComponent(L::Name));                                \
+  }                                                                                                    \
+  bool has##Name() const {                                                                             \
+    return HasComponent(L::Name);                                                                      \
+  }                                                                                                    \
+  Self& Add##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {                                                  \
+    auto* c = CreateComponent<Name##Component>(L::Name);                                               \
+    ECS_EACH(ECS_F_SET, __VA_ARGS__)                                                                   \
+    AddComponent(L::Name, c);                                                                          \
+    return *this;                                                                                      \
+  }                                                                                                    \
+  Self& Replace##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {                                              \
+    auto* c = ECS_CAT(ECS_REPLACE_TARGET_, ECS_NARG(__VA_ARGS__))(Name##Component,                     \
+                                                                  L::Name __VA_OPT__(, ) __VA_ARGS__); \
+    ECS_EACH(ECS_F_SET, __VA_ARGS__)                                                                   \
+    ReplaceWith(L::Name, c);                                                                           \
+    return *this;                                                                                      \
+  }                                                                                                    \
+  Self& Remove##Name() {                                                                               \
+    RemoveComponent(L::Name);                                                                          \
+    return *this;                                                                                      \
   }
 #define ECS_ENTITY_UNIQUE ECS_ENTITY_VALUE
 

@@ -12,7 +12,8 @@ Context::Context(int totalComponents, int startCreationIndex, ContextInfo info, 
       info_(std::move(info)),
       factory_(std::move(factory)),
       pools_(static_cast<std::size_t>(totalComponents)),
-      groupsForIndex_(static_cast<std::size_t>(totalComponents)) {
+      groupsForIndex_(static_cast<std::size_t>(totalComponents)),
+      valueReaders_(static_cast<std::size_t>(totalComponents), 0) {
   if (static_cast<int>(info_.componentNames.size()) != totalComponents ||
       static_cast<int>(info_.flagComponents.size()) != totalComponents) {
     throw EcsError("Context '" + info_.name + "' was given " + std::to_string(info_.componentNames.size()) +
@@ -100,7 +101,7 @@ void Context::Reset() {
 Group& Context::GetGroup(const Matcher& matcher) {
   auto it = groups_.find(matcher);
   if (it != groups_.end()) return *it->second;
-  auto group = std::make_unique<Group>(matcher);
+  auto group = std::make_unique<Group>(matcher, &valueReaders_);
   for (Entity* e : entities_)
     group->AddSilently(*e);
   Group& ref = *group;
@@ -164,12 +165,6 @@ void Context::OnComponentRemoved(Entity& entity, int index, Component* component
   const std::vector<Group*>& groups = groupsForIndex_[index];
   for (std::size_t i = 0, n = groups.size(); i < n; ++i)
     groups[i]->HandleEntity(entity, index, component);
-}
-
-void Context::OnComponentReplaced(Entity& entity, int index, Component* previous, Component* current) {
-  const std::vector<Group*>& groups = groupsForIndex_[index];
-  for (std::size_t i = 0, n = groups.size(); i < n; ++i)
-    groups[i]->UpdateEntity(entity, index, previous, current);
 }
 
 }  // namespace ecs

@@ -93,8 +93,36 @@ class Context {
   std::vector<std::vector<Component*>> pools_;
   std::unordered_map<Matcher, std::unique_ptr<Group>, MatcherHash> groups_;
   std::vector<std::vector<Group*>> groupsForIndex_;  // in group creation order
+  // Per index: observers (other than collectors) of the groups over it, who read replaced values.
+  std::vector<int> valueReaders_;
   std::map<std::string, std::unique_ptr<IEntityIndex>, std::less<>> indices_;
 };
+
+inline void Context::OnComponentReplaced(Entity& entity, int index, Component* previous, Component* current) {
+  // By position: a group made while an event is delivered joins the list without breaking the loop.
+  const std::vector<Group*>& groups = groupsForIndex_[static_cast<std::size_t>(index)];
+  for (std::size_t i = 0, n = groups.size(); i < n; ++i)
+    groups[i]->UpdateEntity(entity, index, previous, current);
+}
+
+template <class T>
+T* Entity::ComponentToReplace(int index) {
+  Component* present = components_[index];
+  if (present != nullptr && enabled_ && context_->valueReaders_[static_cast<std::size_t>(index)] == 0) {
+    return static_cast<T*>(present);
+  }
+  return CreateComponent<T>(index);
+}
+
+template <class T>
+void Entity::ReplaceWith(int index, T* component) {
+  if (component == components_[index] && component != nullptr && enabled_) {
+    // Assigned in place: still a change for groups and collectors.
+    context_->OnComponentReplaced(*this, index, component, component);
+    return;
+  }
+  ReplaceComponent(index, component);
+}
 
 template <class T>
 T* Entity::CreateComponent(int index) {

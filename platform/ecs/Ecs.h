@@ -20,6 +20,10 @@
 //      every replace is a change, so listeners fire on every replace, even of an equal value.
 //      Collectors with a Removed trigger do not hear replaces.
 //   3. The previous component goes back to the pool for i (after every observer has run).
+//   A generated ReplaceX on an entity that has i assigns the new value into the present component
+//   instead, when no group over i has an observer other than collectors (collectors read no
+//   values) and the component has at most one field that is not a scalar. The events are the
+//   same; `previous` and `current` are then the same object, and nothing enters the pool.
 //
 // Remove (RemoveComponent, ReplaceComponent with null, a flag set to false):
 //   1. The entity's slot for i is emptied.
@@ -36,7 +40,9 @@
 //      (with a new creation index) only when every collector and reactive system holding it has
 //      released it, so an entity held by a collector is never reused under that collector.
 //
-// Collectors hold each entity once, in the order first collected, until cleared. A reactive
+// Collectors hold each entity once, in the order first collected, until cleared. Collectors are
+// called directly by their groups, in their place among the group's observers. Retaining and
+// releasing an entity cost the same however many holders it has. A reactive
 // system's pass takes the collected entities that pass Filter (evaluated now, not when collected)
 // into its buffer in collection order, clears the collector, and calls Execute(buffer) when the
 // buffer is not empty. Changes made during Execute are collected for the next pass of every

@@ -1,7 +1,5 @@
 #include "platform/ecs/Entity.h"
 
-#include <algorithm>
-
 #include "platform/ecs/Context.h"
 #include "platform/ecs/EcsError.h"
 
@@ -14,7 +12,6 @@ void Entity::Initialize(Context* context, std::uint32_t slot, int totalComponent
   slot_ = slot;
   totalComponents_ = totalComponents;
   components_ = std::make_unique<Component*[]>(static_cast<std::size_t>(totalComponents));
-  owners_.reserve(8);
 }
 
 void Entity::Fail(const char* verb, const char* preposition, int index, const char* hint) const {
@@ -24,12 +21,8 @@ void Entity::Fail(const char* verb, const char* preposition, int index, const ch
                  hint);
 }
 
-Component* Entity::GetComponent(int index) const {
-  Component* c = components_[index];
-  if (c == nullptr) {
-    Fail("get", "from", index, "You should check if an entity has the component before getting it.");
-  }
-  return c;
+void Entity::FailGet(int index) const {
+  Fail("get", "from", index, "You should check if an entity has the component before getting it.");
 }
 
 std::vector<int> Entity::GetComponentIndices() const {
@@ -133,28 +126,19 @@ void Entity::Destroy() {
   context_->DestroyEntity(*this);
 }
 
-bool Entity::IsRetainedBy(const void* owner) const {
-  return std::find(owners_.begin(), owners_.end(), owner) != owners_.end();
-}
-
 void Entity::Retain(const void* owner) {
-  if (IsRetainedBy(owner)) {
+  if (!owners_.insert(owner)) {
     throw EcsError("Cannot retain " + ToString() + "! It is already retained by this owner.",
                    "An owner retains an entity once and releases it once.");
   }
-  owners_.push_back(owner);
 }
 
 void Entity::Release(const void* owner) {
-  auto it = std::find(owners_.begin(), owners_.end(), owner);
-  if (it == owners_.end()) {
+  if (!owners_.erase(owner)) {
     throw EcsError("Cannot release " + ToString() + "! It is not retained by this owner.",
                    "An owner releases only what it retained.");
   }
-  // Order of owners does not matter; swap-remove keeps release cheap.
-  *it = owners_.back();
-  owners_.pop_back();
-  if (owners_.empty()) context_->OnEntityReleased(*this);
+  if (owners_.size() == 0) context_->OnEntityReleased(*this);
 }
 
 std::string Entity::ToString() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ecs/Component.h"
+#include "platform/ecs/OwnerSet.h"
 #include "platform/ecs/fwd.h"
 
 namespace ecs {
@@ -28,13 +29,26 @@ class Entity {
 
   bool HasComponent(int index) const { return components_[index] != nullptr; }
   // Throws when the entity does not have the component.
-  Component* GetComponent(int index) const;
+  Component* GetComponent(int index) const {
+    Component* c = components_[index];
+    if (c == nullptr) [[unlikely]]
+      FailGet(index);
+    return c;
+  }
   std::vector<int> GetComponentIndices() const;
 
   // A component object for `index`, from the context's pool for that index or newly made.
   template <class T>
   T* CreateComponent(int index);
   std::vector<Component*>& GetComponentPool(int index);
+  // The object a generated ReplaceX fills: the present component itself when no observer of a
+  // group over `index` reads replaced values (only collectors hear them), so the new value is
+  // assigned in place; otherwise a pooled one, so observers see the previous and the new value.
+  template <class T>
+  T* ComponentToReplace(int index);
+  // ReplaceComponent with the in-place case (component is the present one) handled inline.
+  template <class T>
+  void ReplaceWith(int index, T* component);
 
   // Adding a present component, or removing or reading a missing one, throws.
   void AddComponent(int index, Component* component);
@@ -54,7 +68,7 @@ class Entity {
   void Retain(const void* owner);
   void Release(const void* owner);
   int retainCount() const { return static_cast<int>(owners_.size()); }
-  bool IsRetainedBy(const void* owner) const;
+  bool IsRetainedBy(const void* owner) const { return owners_.contains(owner); }
 
   std::string ToString() const;
 
@@ -70,11 +84,12 @@ class Entity {
   }
   void ReplaceUnchecked(int index, Component* component);
   void Recycle(int index, Component* component);
+  [[noreturn]] void FailGet(int index) const;
   [[noreturn]] void Fail(const char* verb, const char* preposition, int index, const char* hint) const;
 
   Context* context_ = nullptr;
   std::unique_ptr<Component*[]> components_;
-  std::vector<const void*> owners_;
+  OwnerSet owners_;
   std::uint32_t slot_ = 0;
   int totalComponents_ = 0;
   int creationIndex_ = 0;

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/ecs/Collector.h"
 #include "platform/ecs/EcsError.h"
 
 namespace ecs {
-
-bool Group::ContainsEntity(const Entity& entity) const {
-  std::uint32_t slot = entity.slot();
-  return slot < positions_.size() && positions_[slot] != 0 && entities_[positions_[slot] - 1] == &entity;
-}
 
 Entity* Group::SingleEntity() const {
   if (entities_.empty()) return nullptr;
@@ -23,36 +19,41 @@ Entity* Group::SingleEntity() const {
 }
 
 void Group::AddObserver(IGroupObserver* observer) {
-  if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
-    observers_.push_back(observer);
+  auto same = [observer](const Subscriber& s) { return s.observer == observer; };
+  if (std::find_if(observers_.begin(), observers_.end(), same) != observers_.end()) return;
+  observers_.push_back({observer, nullptr, true, true});
+  CountValueReader(1);
+}
+
+void Group::AddCollector(Collector* collector, bool onAdded, bool onRemoved) {
+  auto same = [collector](const Subscriber& s) { return s.observer == collector; };
+  auto it = std::find_if(observers_.begin(), observers_.end(), same);
+  if (it == observers_.end()) {
+    observers_.push_back({collector, collector, onAdded, onRemoved});
+  } else if (it->collector != nullptr) {
+    it->onAdded = it->onAdded || onAdded;
+    it->onRemoved = it->onRemoved || onRemoved;
   }
 }
 
 void Group::RemoveObserver(IGroupObserver* observer) {
-  auto it = std::find(observers_.begin(), observers_.end(), observer);
+  auto same = [observer](const Subscriber& s) { return s.observer == observer; };
+  auto it = std::find_if(observers_.begin(), observers_.end(), same);
   if (it == observers_.end()) return;
+  if (it->collector == nullptr) CountValueReader(-1);
   if (notifying_ > 0) {
     // Removed while an event is being delivered: blank it now, compact when delivery ends.
-    *it = nullptr;
+    *it = Subscriber{nullptr, nullptr, false, false};
     observersRemoved_ = true;
   } else {
     observers_.erase(it);
   }
 }
 
-template <class F>
-void Group::Notify(F&& call) {
-  if (observers_.empty()) return;
-  ++notifying_;
-  // Observers added during delivery hear the next event, not this one.
-  const std::size_t n = observers_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (IGroupObserver* o = observers_[i]) call(*o);
-  }
-  if (--notifying_ == 0 && observersRemoved_) {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), nullptr), observers_.end());
-    observersRemoved_ = false;
-  }
+void Group::CountValueReader(int delta) {
+  if (valueReaders_ == nullptr) return;
+  for (int index : matcher_.indices())
+    (*valueReaders_)[static_cast<std::size_t>(index)] += delta;
 }
 
 void Group::Insert(Entity& entity) {
@@ -81,16 +82,11 @@ void Group::HandleEntity(Entity& entity, int index, Component* component) {
   if (matcher_.Matches(entity)) {
     if (contains) return;
     Insert(entity);
-    Notify([&](IGroupObserver& o) { o.OnEntityAdded(*this, entity, index, component); });
+    Notify(true, entity, [&](IGroupObserver& o) { o.OnEntityAdded(*this, entity, index, component); });
   } else if (contains) {
     Erase(entity);
-    Notify([&](IGroupObserver& o) { o.OnEntityRemoved(*this, entity, index, component); });
+    Notify(false, entity, [&](IGroupObserver& o) { o.OnEntityRemoved(*this, entity, index, component); });
   }
-}
-
-void Group::UpdateEntity(Entity& entity, int index, Component* previous, Component* current) {
-  if (!ContainsEntity(entity)) return;
-  Notify([&](IGroupObserver& o) { o.OnEntityUpdated(*this, entity, index, previous, current); });
 }
 
 }  // namespace ecs

@@ -27,12 +27,19 @@ class IGroupObserver {
 class Group {
  public:
   explicit Group(Matcher matcher) : matcher_(std::move(matcher)) {}
+  // A context's group counts, per component index, the observers that read replaced values (every
+  // observer but a collector), so that a replace nobody reads can be assigned in place.
+  Group(Matcher matcher, std::vector<int>* valueReaders)
+      : matcher_(std::move(matcher)), valueReaders_(valueReaders) {}
   Group(const Group&) = delete;
   Group& operator=(const Group&) = delete;
 
   const Matcher& matcher() const { return matcher_; }
   std::size_t count() const { return entities_.size(); }
-  bool ContainsEntity(const Entity& entity) const;
+  bool ContainsEntity(const Entity& entity) const {
+    const std::uint32_t slot = entity.slot();
+    return slot < positions_.size() && positions_[slot] != 0 && entities_[positions_[slot] - 1] == &entity;
+  }
 
   // A snapshot: later changes to the group do not touch it.
   template <class TEntity = Entity>
@@ -70,20 +77,37 @@ class Group {
   Entity* SingleEntity() const;
   // Context calls these when one of the matcher's components changes on an entity.
   void HandleEntity(Entity& entity, int index, Component* component);
+  // Defined with the collector, which it calls directly.
   void UpdateEntity(Entity& entity, int index, Component* previous, Component* current);
   // Fills a new group without events.
   void AddSilently(Entity& entity);
 
+  friend class Collector;
+  // A collector subscribes for the events it wants and is then called directly, in its place in
+  // the subscription order; subscribing again adds events.
+  void AddCollector(Collector* collector, bool onAdded, bool onRemoved);
+
   void Insert(Entity& entity);
   void Erase(Entity& entity);
-  template <class F>
-  void Notify(F&& call);
+  void CountValueReader(int delta);
+  // Calls `observerCall(observer)` for every observer but collectors, and `collect(collector)` for
+  // collectors that want the event (`added`: an add or a replace, otherwise a removal).
+  template <class ObserverCall>
+  void Notify(bool added, Entity& entity, ObserverCall&& observerCall);
+
+  struct Subscriber {
+    IGroupObserver* observer;  // null once removed during a delivery
+    Collector* collector;      // set for a collector, which is called directly
+    bool onAdded;
+    bool onRemoved;
+  };
 
   Matcher matcher_;
+  std::vector<int>* valueReaders_ = nullptr;
   std::vector<Entity*> entities_;
   // Position + 1 of each entity slot in entities_, 0 when absent.
   std::vector<std::uint32_t> positions_;
-  std::vector<IGroupObserver*> observers_;
+  std::vector<Subscriber> observers_;
   int notifying_ = 0;
   bool observersRemoved_ = false;
 };

@@ -1,0 +1,58 @@
+#include "platform/ecs/OwnerSet.h"
+
+namespace ecs {
+
+std::size_t OwnerSet::Find(const void* owner) const {
+  std::size_t i = Home(owner);
+  while (slots_[i] != nullptr && slots_[i] != owner)
+    i = (i + 1) & mask_;
+  return i;
+}
+
+bool OwnerSet::contains(const void* owner) const {
+  return size_ > 0 && slots_[Find(owner)] == owner;
+}
+
+bool OwnerSet::insert(const void* owner) {
+  if ((size_ + 1) * 2 > mask_ + 1 || !slots_) Grow();
+  std::size_t i = Find(owner);
+  if (slots_[i] == owner) return false;
+  slots_[i] = owner;
+  ++size_;
+  return true;
+}
+
+bool OwnerSet::erase(const void* owner) {
+  if (size_ == 0) return false;
+  std::size_t hole = Find(owner);
+  if (slots_[hole] != owner) return false;
+  // Backward-shift deletion: pull later members of the probe run into the hole when the hole lies
+  // between their home and where they sit, so that no tombstones are needed.
+  for (std::size_t j = (hole + 1) & mask_; slots_[j] != nullptr; j = (j + 1) & mask_) {
+    const std::size_t home = Home(slots_[j]);
+    const bool homeInRange = hole < j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (!homeInRange) {
+      slots_[hole] = slots_[j];
+      hole = j;
+    }
+  }
+  slots_[hole] = nullptr;
+  --size_;
+  return true;
+}
+
+void OwnerSet::Grow() {
+  const std::size_t capacity = slots_ ? (mask_ + 1) * 2 : 8;
+  std::unique_ptr<const void*[]> old = std::move(slots_);
+  const std::size_t oldCapacity = old ? mask_ + 1 : 0;
+  slots_ = std::make_unique<const void*[]>(capacity);
+  mask_ = capacity - 1;
+  shift_ = 64;
+  for (std::size_t c = capacity; c > 1; c >>= 1)
+    --shift_;
+  for (std::size_t k = 0; k < oldCapacity; ++k) {
+    if (old[k] != nullptr) slots_[Find(old[k])] = old[k];
+  }
+}
+
+}  // namespace ecs
