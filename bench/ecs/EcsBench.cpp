@@ -289,6 +289,23 @@ void BM_IterateGroupRead1000(benchmark::State& state) {
 }
 BENCHMARK(BM_IterateGroupRead1000);
 
+// The same members and reads through the group's walk, which reads the component table directly.
+void BM_GroupEachRead1000(benchmark::State& state) {
+  Contexts contexts;
+  for (int i = 0; i < 1000; ++i)
+    contexts.teenPatti.CreateEntity()->AddPlayerChips(i);
+  ecs::Group& group = contexts.teenPatti.GetGroup(TeenPattiMatcher::PlayerChips());
+  AllocationProbe probe(state);
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    group.Each<TeenPattiEntity, PlayerChipsComponent>(
+        TeenPattiComponentsLookup::PlayerChips,
+        [&sum](TeenPattiEntity&, const PlayerChipsComponent& c) { sum += c.value; });
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_GroupEachRead1000);
+
 // The same read from 1,000 plain records laid out in one array.
 void BM_Baseline_WalkArray1000(benchmark::State& state) {
   std::vector<PlainPlayer> players(1000);

@@ -92,7 +92,7 @@ void Group::Notify(bool added, Entity& entity, ObserverCall&& observerCall) {
 }
 
 inline void Group::UpdateEntity(Entity& entity, int index, Component* previous, Component* current) {
-  if (!ContainsEntity(entity)) return;
+  if (!HoldsSlot(entity.slot())) return;
   Notify(true, entity,
          [&](IGroupObserver& o) { o.OnEntityUpdated(*this, entity, index, previous, current); });
 }

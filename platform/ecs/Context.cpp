@@ -13,7 +13,8 @@ Context::Context(int totalComponents, int startCreationIndex, ContextInfo info, 
       factory_(std::move(factory)),
       pools_(static_cast<std::size_t>(totalComponents)),
       groupsForIndex_(static_cast<std::size_t>(totalComponents)),
-      valueReaders_(static_cast<std::size_t>(totalComponents), 0) {
+      valueReaders_(static_cast<std::size_t>(totalComponents), 0),
+      table_(totalComponents) {
   if (static_cast<int>(info_.componentNames.size()) != totalComponents ||
       static_cast<int>(info_.flagComponents.size()) != totalComponents) {
     throw EcsError("Context '" + info_.name + "' was given " + std::to_string(info_.componentNames.size()) +
@@ -27,9 +28,9 @@ Context::~Context() {
   indices_.clear();
   for (auto& entity : slots_) {
     for (int i = 0; i < totalComponents_; ++i) {
-      Component* c = entity->components_[i];
+      Component* c = entity->Cell(i);
       if (c != nullptr && !IsFlag(i)) delete c;
-      entity->components_[i] = nullptr;
+      entity->Cell(i) = nullptr;
     }
   }
   ClearComponentPools();
@@ -42,7 +43,13 @@ Entity* Context::CreateEntity() {
     reusable_.pop_back();
   } else {
     std::unique_ptr<Entity> made = factory_();
-    made->Initialize(this, static_cast<std::uint32_t>(slots_.size()), totalComponents_);
+    const auto slot = static_cast<std::uint32_t>(slots_.size());
+    made->Initialize(this, slot, totalComponents_);
+    if (table_.Reserve(slot)) {
+      for (auto& other : slots_)
+        other->Locate(table_);
+    }
+    made->Locate(table_);
     entity = made.get();
     slots_.push_back(std::move(made));
     livePositions_.push_back(0);
@@ -101,7 +108,7 @@ void Context::Reset() {
 Group& Context::GetGroup(const Matcher& matcher) {
   auto it = groups_.find(matcher);
   if (it != groups_.end()) return *it->second;
-  auto group = std::make_unique<Group>(matcher, &valueReaders_);
+  auto group = std::make_unique<Group>(matcher, &valueReaders_, &table_);
   for (Entity* e : entities_)
     group->AddSilently(*e);
   Group& ref = *group;

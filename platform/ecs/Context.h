@@ -95,6 +95,7 @@ class Context {
   std::vector<std::vector<Group*>> groupsForIndex_;  // in group creation order
   // Per index: observers (other than collectors) of the groups over it, who read replaced values.
   std::vector<int> valueReaders_;
+  ComponentTable table_;
   std::map<std::string, std::unique_ptr<IEntityIndex>, std::less<>> indices_;
 };
 
@@ -107,7 +108,7 @@ inline void Context::OnComponentReplaced(Entity& entity, int index, Component* p
 
 template <class T>
 T* Entity::ComponentToReplace(int index) {
-  Component* present = components_[index];
+  Component* present = Cell(index);
   if (present != nullptr && enabled_ && context_->valueReaders_[static_cast<std::size_t>(index)] == 0) {
     return static_cast<T*>(present);
   }
@@ -116,7 +117,7 @@ T* Entity::ComponentToReplace(int index) {
 
 template <class T>
 void Entity::ReplaceWith(int index, T* component) {
-  if (component == components_[index] && component != nullptr && enabled_) {
+  if (component == Cell(index) && component != nullptr && enabled_) {
     // Assigned in place: still a change for groups and collectors.
     context_->OnComponentReplaced(*this, index, component, component);
     return;

@@ -11,7 +11,6 @@ void Entity::Initialize(Context* context, std::uint32_t slot, int totalComponent
   context_ = context;
   slot_ = slot;
   totalComponents_ = totalComponents;
-  components_ = std::make_unique<Component*[]>(static_cast<std::size_t>(totalComponents));
 }
 
 void Entity::Fail(const char* verb, const char* preposition, int index, const char* hint) const {
@@ -28,7 +27,7 @@ void Entity::FailGet(int index) const {
 std::vector<int> Entity::GetComponentIndices() const {
   std::vector<int> out;
   for (int i = 0; i < totalComponents_; ++i) {
-    if (components_[i] != nullptr) out.push_back(i);
+    if (Cell(i) != nullptr) out.push_back(i);
   }
   return out;
 }
@@ -42,13 +41,13 @@ void Entity::AddComponent(int index, Component* component) {
     Recycle(index, component);
     Fail("add", "to", index, "The entity has been destroyed; it cannot be changed any more.");
   }
-  if (components_[index] != nullptr) {
+  if (Cell(index) != nullptr) {
     Recycle(index, component);
     Fail("add", "to", index,
          "You should check if an entity already has the component before adding it or use "
          "entity.ReplaceComponent().");
   }
-  components_[index] = component;
+  Cell(index) = component;
   ++componentCount_;
   context_->OnComponentAdded(*this, index, component);
 }
@@ -58,7 +57,7 @@ void Entity::ReplaceComponent(int index, Component* component) {
     Recycle(index, component);
     Fail("replace", "on", index, "The entity has been destroyed; it cannot be changed any more.");
   }
-  if (components_[index] != nullptr) {
+  if (Cell(index) != nullptr) {
     ReplaceUnchecked(index, component);
   } else if (component != nullptr) {
     AddComponent(index, component);
@@ -66,13 +65,13 @@ void Entity::ReplaceComponent(int index, Component* component) {
 }
 
 void Entity::ReplaceUnchecked(int index, Component* component) {
-  Component* previous = components_[index];
+  Component* previous = Cell(index);
   if (component == previous) {
     // The same object again still counts as a change for groups and collectors.
     context_->OnComponentReplaced(*this, index, previous, component);
     return;
   }
-  components_[index] = component;
+  Cell(index) = component;
   if (component != nullptr) {
     context_->OnComponentReplaced(*this, index, previous, component);
   } else {
@@ -86,7 +85,7 @@ void Entity::RemoveComponent(int index) {
   if (!enabled_) {
     Fail("remove", "from", index, "The entity has been destroyed; it cannot be changed any more.");
   }
-  if (components_[index] == nullptr) {
+  if (Cell(index) == nullptr) {
     Fail("remove", "from", index, "You should check if an entity has the component before removing it.");
   }
   ReplaceUnchecked(index, nullptr);
@@ -94,12 +93,12 @@ void Entity::RemoveComponent(int index) {
 
 void Entity::RemoveAllComponents() {
   for (int i = 0; i < totalComponents_; ++i) {
-    if (components_[i] != nullptr) ReplaceUnchecked(i, nullptr);
+    if (Cell(i) != nullptr) ReplaceUnchecked(i, nullptr);
   }
 }
 
 void Entity::SetFlag(int index, bool value, Component& shared) {
-  if (value == (components_[index] != nullptr)) return;
+  if (value == (Cell(index) != nullptr)) return;
   if (value) {
     std::vector<Component*>& pool = context_->GetComponentPool(index);
     Component* c = &shared;
@@ -126,26 +125,25 @@ void Entity::Destroy() {
   context_->DestroyEntity(*this);
 }
 
-void Entity::Retain(const void* owner) {
-  if (!owners_.insert(owner)) {
-    throw EcsError("Cannot retain " + ToString() + "! It is already retained by this owner.",
-                   "An owner retains an entity once and releases it once.");
-  }
+void Entity::FailRetain() const {
+  throw EcsError("Cannot retain " + ToString() + "! It is already retained by this owner.",
+                 "An owner retains an entity once and releases it once.");
 }
 
-void Entity::Release(const void* owner) {
-  if (!owners_.erase(owner)) {
-    throw EcsError("Cannot release " + ToString() + "! It is not retained by this owner.",
-                   "An owner releases only what it retained.");
-  }
-  if (owners_.size() == 0) context_->OnEntityReleased(*this);
+void Entity::FailRelease() const {
+  throw EcsError("Cannot release " + ToString() + "! It is not retained by this owner.",
+                 "An owner releases only what it retained.");
+}
+
+void Entity::Released() {
+  context_->OnEntityReleased(*this);
 }
 
 std::string Entity::ToString() const {
   std::string s = "Entity_" + std::to_string(creationIndex_) + "(";
   bool first = true;
   for (int i = 0; i < totalComponents_; ++i) {
-    if (components_[i] == nullptr) continue;
+    if (Cell(i) == nullptr) continue;
     if (!first) s += ", ";
     s += context_->contextInfo().componentNames[i];
     first = false;

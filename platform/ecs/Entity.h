@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ecs/Component.h"
+#include "platform/ecs/ComponentTable.h"
 #include "platform/ecs/OwnerSet.h"
 #include "platform/ecs/fwd.h"
 
@@ -27,10 +28,10 @@ class Entity {
   int totalComponents() const { return totalComponents_; }
   int componentCount() const { return componentCount_; }
 
-  bool HasComponent(int index) const { return components_[index] != nullptr; }
+  bool HasComponent(int index) const { return Cell(index) != nullptr; }
   // Throws when the entity does not have the component.
   Component* GetComponent(int index) const {
-    Component* c = components_[index];
+    Component* c = Cell(index);
     if (c == nullptr) [[unlikely]]
       FailGet(index);
     return c;
@@ -65,8 +66,15 @@ class Entity {
   void Destroy();
 
   // Owner-tracking reference counting: each holder retains under its own identity, once.
-  void Retain(const void* owner);
-  void Release(const void* owner);
+  void Retain(const void* owner) {
+    if (!owners_.insert(owner)) [[unlikely]]
+      FailRetain();
+  }
+  void Release(const void* owner) {
+    if (!owners_.erase(owner)) [[unlikely]]
+      FailRelease();
+    if (owners_.size() == 0) Released();
+  }
   int retainCount() const { return static_cast<int>(owners_.size()); }
   bool IsRetainedBy(const void* owner) const { return owners_.contains(owner); }
 
@@ -78,6 +86,12 @@ class Entity {
  private:
   friend class Context;
   void Initialize(Context* context, std::uint32_t slot, int totalComponents);
+  // Points the entity at its row of the context's table (again after the table grew).
+  void Locate(const ComponentTable& table) {
+    row_ = table.row(slot_);
+    stride_ = table.stride();
+  }
+  Component*& Cell(int index) const { return row_[static_cast<std::size_t>(index) * stride_]; }
   void Reactivate(int creationIndex) {
     creationIndex_ = creationIndex;
     enabled_ = true;
@@ -85,10 +99,14 @@ class Entity {
   void ReplaceUnchecked(int index, Component* component);
   void Recycle(int index, Component* component);
   [[noreturn]] void FailGet(int index) const;
+  [[noreturn]] void FailRetain() const;
+  [[noreturn]] void FailRelease() const;
+  void Released();
   [[noreturn]] void Fail(const char* verb, const char* preposition, int index, const char* hint) const;
 
   Context* context_ = nullptr;
-  std::unique_ptr<Component*[]> components_;
+  Component** row_ = nullptr;  // this entity's cells in the context's table, one per stride_
+  std::size_t stride_ = 0;
   OwnerSet owners_;
   std::uint32_t slot_ = 0;
   int totalComponents_ = 0;

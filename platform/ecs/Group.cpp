@@ -18,6 +18,13 @@ Entity* Group::SingleEntity() const {
                  "Make sure there is only one entity before asking a group for its single entity.");
 }
 
+void Group::RequireAllOf(int index) const {
+  const std::vector<int>& allOf = matcher_.allOfIndices();
+  if (std::find(allOf.begin(), allOf.end(), index) != allOf.end()) return;
+  throw EcsError("Cannot walk " + ToString() + " reading component " + std::to_string(index) + "!",
+                 "Only a component every member has (one of the matcher's all-of components) can be read.");
+}
+
 void Group::AddObserver(IGroupObserver* observer) {
   auto same = [observer](const Subscriber& s) { return s.observer == observer; };
   if (std::find_if(observers_.begin(), observers_.end(), same) != observers_.end()) return;
@@ -60,6 +67,7 @@ void Group::Insert(Entity& entity) {
   std::uint32_t slot = entity.slot();
   if (slot >= positions_.size()) positions_.resize(slot + 1, 0);
   entities_.push_back(&entity);
+  slots_.push_back(slot);
   positions_[slot] = static_cast<std::uint32_t>(entities_.size());
 }
 
@@ -68,8 +76,10 @@ void Group::Erase(Entity& entity) {
   std::uint32_t pos = positions_[slot] - 1;
   Entity* last = entities_.back();
   entities_[pos] = last;
+  slots_[pos] = last->slot();
   positions_[last->slot()] = pos + 1;
   entities_.pop_back();
+  slots_.pop_back();
   positions_[slot] = 0;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ecs/ComponentTable.h"
 #include "platform/ecs/Entity.h"
 #include "platform/ecs/Matcher.h"
 #include "platform/ecs/fwd.h"
@@ -29,8 +30,8 @@ class Group {
   explicit Group(Matcher matcher) : matcher_(std::move(matcher)) {}
   // A context's group counts, per component index, the observers that read replaced values (every
   // observer but a collector), so that a replace nobody reads can be assigned in place.
-  Group(Matcher matcher, std::vector<int>* valueReaders)
-      : matcher_(std::move(matcher)), valueReaders_(valueReaders) {}
+  Group(Matcher matcher, std::vector<int>* valueReaders, const ComponentTable* table)
+      : matcher_(std::move(matcher)), valueReaders_(valueReaders), table_(table) {}
   Group(const Group&) = delete;
   Group& operator=(const Group&) = delete;
 
@@ -66,6 +67,25 @@ class Group {
   auto begin() const { return entities_.begin(); }
   auto end() const { return entities_.end(); }
 
+  // Calls f(entity, component) for every member, in the order of begin()/end(), with component
+  // `index` (one of the matcher's all-of indices, of type TComponent) read straight from the
+  // context's component table: the walk does not load the entity objects. The same rule as for
+  // begin()/end() holds for changes during the walk.
+  template <class TEntity, class TComponent, class F>
+  void Each(int index, F&& f) const {
+    RequireAllOf(index);
+    const std::size_t n = entities_.size();
+    if (table_ == nullptr) {
+      for (std::size_t k = 0; k < n; ++k)
+        f(*static_cast<TEntity*>(entities_[k]),
+          static_cast<const TComponent&>(*entities_[k]->GetComponent(index)));
+      return;
+    }
+    Component* const* column = table_->column(index);
+    for (std::size_t k = 0; k < n; ++k)
+      f(*static_cast<TEntity*>(entities_[k]), *static_cast<const TComponent*>(column[slots_[k]]));
+  }
+
   // Observers hear events in the order they subscribed. Subscribing twice is ignored.
   void AddObserver(IGroupObserver* observer);
   void RemoveObserver(IGroupObserver* observer);
@@ -89,6 +109,9 @@ class Group {
 
   void Insert(Entity& entity);
   void Erase(Entity& entity);
+  void RequireAllOf(int index) const;
+  // ContainsEntity for an entity of this group's own context, whose slot alone identifies it.
+  bool HoldsSlot(std::uint32_t slot) const { return slot < positions_.size() && positions_[slot] != 0; }
   void CountValueReader(int delta);
   // Calls `observerCall(observer)` for every observer but collectors, and `collect(collector)` for
   // collectors that want the event (`added`: an add or a replace, otherwise a removal).
@@ -104,7 +127,9 @@ class Group {
 
   Matcher matcher_;
   std::vector<int>* valueReaders_ = nullptr;
+  const ComponentTable* table_ = nullptr;
   std::vector<Entity*> entities_;
+  std::vector<std::uint32_t> slots_;  // the slot of each member, parallel to entities_
   // Position + 1 of each entity slot in entities_, 0 when absent.
   std::vector<std::uint32_t> positions_;
   std::vector<Subscriber> observers_;

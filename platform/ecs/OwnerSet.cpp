@@ -2,30 +2,7 @@
 
 namespace ecs {
 
-std::size_t OwnerSet::Find(const void* owner) const {
-  std::size_t i = Home(owner);
-  while (slots_[i] != nullptr && slots_[i] != owner)
-    i = (i + 1) & mask_;
-  return i;
-}
-
-bool OwnerSet::contains(const void* owner) const {
-  return size_ > 0 && slots_[Find(owner)] == owner;
-}
-
-bool OwnerSet::insert(const void* owner) {
-  if ((size_ + 1) * 2 > mask_ + 1 || !slots_) Grow();
-  std::size_t i = Find(owner);
-  if (slots_[i] == owner) return false;
-  slots_[i] = owner;
-  ++size_;
-  return true;
-}
-
-bool OwnerSet::erase(const void* owner) {
-  if (size_ == 0) return false;
-  std::size_t hole = Find(owner);
-  if (slots_[hole] != owner) return false;
+void OwnerSet::EraseAt(std::size_t hole) {
   // Backward-shift deletion: pull later members of the probe run into the hole when the hole lies
   // between their home and where they sit, so that no tombstones are needed.
   for (std::size_t j = (hole + 1) & mask_; slots_[j] != nullptr; j = (j + 1) & mask_) {
@@ -38,7 +15,6 @@ bool OwnerSet::erase(const void* owner) {
   }
   slots_[hole] = nullptr;
   --size_;
-  return true;
 }
 
 void OwnerSet::Grow() {

@@ -10,11 +10,24 @@ namespace ecs {
 class OwnerSet {
  public:
   std::size_t size() const { return size_; }
-  bool contains(const void* owner) const;
+  bool contains(const void* owner) const { return size_ > 0 && slots_[Find(owner)] == owner; }
   // False when the owner is already in the set.
-  bool insert(const void* owner);
+  bool insert(const void* owner) {
+    if ((size_ + 1) * 2 > mask_ + 1) Grow();
+    const std::size_t i = Find(owner);
+    if (slots_[i] == owner) return false;
+    slots_[i] = owner;
+    ++size_;
+    return true;
+  }
   // False when the owner is not in the set.
-  bool erase(const void* owner);
+  bool erase(const void* owner) {
+    if (size_ == 0) return false;
+    const std::size_t hole = Find(owner);
+    if (slots_[hole] != owner) return false;
+    EraseAt(hole);
+    return true;
+  }
 
  private:
   std::size_t Home(const void* owner) const {
@@ -22,7 +35,13 @@ class OwnerSet {
                                     shift_);
   }
   // The position of `owner`, or of the empty slot where it would go.
-  std::size_t Find(const void* owner) const;
+  std::size_t Find(const void* owner) const {
+    std::size_t i = Home(owner);
+    while (slots_[i] != nullptr && slots_[i] != owner)
+      i = (i + 1) & mask_;
+    return i;
+  }
+  void EraseAt(std::size_t hole);
   void Grow();
 
   std::unique_ptr<const void*[]> slots_;
