@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,37 @@ class AllocationProbe {
   benchmark::State& state_;
   std::size_t start_;
 };
+
+// The counter sees each way of allocating that the measured code may use; a miscount fails the run.
+void BM_AllocationCounterSeesTheMallocFamily(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::size_t before = bench::AllocationCount();
+    void* m = std::malloc(16);
+    benchmark::DoNotOptimize(m);
+    void* c = std::calloc(2, 8);
+    benchmark::DoNotOptimize(c);
+    m = std::realloc(m, 4096);
+    benchmark::DoNotOptimize(m);
+    void* a = std::aligned_alloc(64, 64);
+    benchmark::DoNotOptimize(a);
+    char* s = strdup("counted by the C library's own malloc");
+    benchmark::DoNotOptimize(s);
+    auto* n = new std::string(64, 'x');  // one for the object, one for its buffer
+    benchmark::DoNotOptimize(n);
+    const std::size_t made = bench::AllocationCount() - before;
+    delete n;
+    std::free(s);
+    std::free(a);
+    std::free(c);
+    std::free(m);
+    if (made != 7) {
+      state.SkipWithError(
+          ("the allocation counter saw " + std::to_string(made) + " of 7 allocations").c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_AllocationCounterSeesTheMallocFamily)->Iterations(1);
 
 struct PlainPlayer {
   int chips = 0;
