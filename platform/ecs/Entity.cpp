@@ -1,5 +1,7 @@
 #include "platform/ecs/Entity.h"
 
+#include <bit>
+
 #include "platform/ecs/Context.h"
 #include "platform/ecs/EcsError.h"
 
@@ -11,6 +13,7 @@ void Entity::Initialize(Context* context, std::uint32_t slot, int totalComponent
   context_ = context;
   slot_ = slot;
   totalComponents_ = totalComponents;
+  present_ = std::make_unique<std::uint64_t[]>(PresentWords());
 }
 
 void Entity::Fail(const char* verb, const char* preposition, int index, const char* hint) const {
@@ -20,15 +23,21 @@ void Entity::Fail(const char* verb, const char* preposition, int index, const ch
                  hint);
 }
 
+template <class F>
+void Entity::ForEachPresent(F&& f) const {
+  for (std::size_t w = 0, n = PresentWords(); w < n; ++w) {
+    for (std::uint64_t bits = present_[w]; bits != 0; bits &= bits - 1)
+      f(static_cast<int>(w * 64) + std::countr_zero(bits));
+  }
+}
+
 void Entity::FailGet(int index) const {
   Fail("get", "from", index, "You should check if an entity has the component before getting it.");
 }
 
 std::vector<int> Entity::GetComponentIndices() const {
   std::vector<int> out;
-  for (int i = 0; i < totalComponents_; ++i) {
-    if (Cell(i) != nullptr) out.push_back(i);
-  }
+  ForEachPresent([&out](int i) { out.push_back(i); });
   return out;
 }
 
@@ -49,6 +58,7 @@ void Entity::AddComponent(int index, Component* component) {
   }
   Cell(index) = component;
   ++componentCount_;
+  present_[static_cast<std::size_t>(index) / 64] |= std::uint64_t{1} << (index % 64);
   context_->OnComponentAdded(*this, index, component);
 }
 
@@ -76,6 +86,7 @@ void Entity::ReplaceUnchecked(int index, Component* component) {
     context_->OnComponentReplaced(*this, index, previous, component);
   } else {
     --componentCount_;
+    present_[static_cast<std::size_t>(index) / 64] &= ~(std::uint64_t{1} << (index % 64));
     context_->OnComponentRemoved(*this, index, previous);
   }
   Recycle(index, previous);
@@ -92,8 +103,12 @@ void Entity::RemoveComponent(int index) {
 }
 
 void Entity::RemoveAllComponents() {
-  for (int i = 0; i < totalComponents_; ++i) {
-    if (Cell(i) != nullptr) ReplaceUnchecked(i, nullptr);
+  // In ascending index order; each removal clears its bit before the next one is looked for.
+  for (std::size_t w = 0, n = PresentWords(); w < n; ++w) {
+    while (present_[w] != 0) {
+      const int index = static_cast<int>(w * 64) + std::countr_zero(present_[w]);
+      ReplaceUnchecked(index, nullptr);
+    }
   }
 }
 
@@ -142,12 +157,11 @@ void Entity::Released() {
 std::string Entity::ToString() const {
   std::string s = "Entity_" + std::to_string(creationIndex_) + "(";
   bool first = true;
-  for (int i = 0; i < totalComponents_; ++i) {
-    if (Cell(i) == nullptr) continue;
+  ForEachPresent([&](int i) {
     if (!first) s += ", ";
     s += context_->contextInfo().componentNames[i];
     first = false;
-  }
+  });
   return s + ")";
 }
 

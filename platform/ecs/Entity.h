@@ -102,11 +102,16 @@ class Entity {
   [[noreturn]] void FailRetain() const;
   [[noreturn]] void FailRelease() const;
   void Released();
+  std::size_t PresentWords() const { return (static_cast<std::size_t>(totalComponents_) + 63) / 64; }
+  template <class F>
+  void ForEachPresent(F&& f) const;
   [[noreturn]] void Fail(const char* verb, const char* preposition, int index, const char* hint) const;
 
   Context* context_ = nullptr;
   Component** row_ = nullptr;  // this entity's cells in the context's table, one per stride_
   std::size_t stride_ = 0;
+  // One bit per component index that is present, so that whole-entity walks skip empty columns.
+  std::unique_ptr<std::uint64_t[]> present_;
   OwnerSet owners_;
   std::uint32_t slot_ = 0;
   int totalComponents_ = 0;

@@ -45,7 +45,7 @@ TEST(ContextTest, DestroyAllWithAHeldEntityReportsIt) {
 TEST(ContextTest, TextFormIsItsName) {
   TestContext ctx("Table");
   EXPECT_EQ(ctx.ToString(), "Table");
-  EXPECT_EQ(ctx.totalComponents(), 5);
+  EXPECT_EQ(ctx.totalComponents(), 6);
   EXPECT_EQ(ctx.contextInfo().componentNames[2], "Marked");
 }
 

@@ -78,6 +78,53 @@ TEST(EventOrderTest, CollectorTriggers) {
   }
 }
 
+TEST(EventOrderTest, CollectorOnOneGroupForTwoEventsHearsBoth) {
+  TestContext ctx;
+  auto collector =
+      ctx.CreateCollector({ecs::Added(TestMatcher::Position()), ecs::Removed(TestMatcher::Position())});
+  TestEntity* e = ctx.CreateEntity();
+  std::vector<bool> seen;
+  for (auto change : std::initializer_list<void (*)(TestEntity*)>{
+           [](TestEntity* x) { x->AddPosition(1); }, [](TestEntity* x) { x->ReplacePosition(2); },
+           [](TestEntity* x) { x->RemovePosition(); }}) {
+    collector->ClearCollectedEntities();
+    change(e);
+    seen.push_back(collector->count() == 1);
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{true, true, true}));
+}
+
+TEST(EventOrderTest, CollectorsAndOtherObserversHearInSubscriptionOrder) {
+  TestContext ctx;
+  std::vector<std::string> log;
+  Recorder before("before", &log), after("after", &log);
+  ecs::Group& g = ctx.GetGroup(TestMatcher::Position());
+  g.AddObserver(&before);
+  auto collector = ctx.CreateCollector(TestMatcher::Position());
+  g.AddObserver(&after);
+  TestEntity* e = ctx.CreateEntity();
+  // The observer after the collector sees that the collector already holds the entity.
+  struct Probe final : ecs::IGroupObserver {
+    ecs::Collector* collector;
+    std::vector<std::string>* log;
+    void OnEntityAdded(ecs::Group&, ecs::Entity&, int, ecs::Component*) override {
+      log->push_back("probe sees " + std::to_string(collector->count()));
+    }
+    void OnEntityRemoved(ecs::Group&, ecs::Entity&, int, ecs::Component*) override {}
+    void OnEntityUpdated(ecs::Group&, ecs::Entity&, int, ecs::Component*, ecs::Component*) override {
+      log->push_back("probe sees " + std::to_string(collector->count()));
+    }
+  } probe;
+  probe.collector = collector.get();
+  probe.log = &log;
+  g.AddObserver(&probe);
+  e->AddPosition(1);
+  collector->ClearCollectedEntities();
+  e->ReplacePosition(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"before added 1", "after added 1", "probe sees 1",
+                                           "before updated 1->2", "after updated 1->2", "probe sees 1"}));
+}
+
 TEST(EventOrderTest, CollectorHoldsEachEntityOnceInFirstCollectedOrderAndRetainsIt) {
   TestContext ctx;
   auto collector =

@@ -76,5 +76,42 @@ TEST(GroupTest, GetSingleEntity) {
   }
 }
 
+TEST(GroupTest, EachReadsEveryMembersComponentAfterRemovalsAndGrowth) {
+  TestContext ctx;
+  ecs::Group& g = ctx.GetGroup(TestMatcher::AllOf({TestLookup::Position, TestLookup::Score}));
+  std::vector<TestEntity*> made;
+  for (int i = 0; i < 200; ++i) {  // more entities than the table's first rows
+    TestEntity* e = ctx.CreateEntity();
+    e->AddPosition(i);
+    if (i % 4 != 0) e->AddScore(i * 10);
+    made.push_back(e);
+  }
+  for (int i = 1; i < 200; i += 8)
+    made[static_cast<std::size_t>(i)]->RemoveScore();  // members move inside the group
+  made[2]->Destroy();
+  auto walked = [&] {
+    std::vector<std::pair<int, int>> seen;  // (position, score) per member
+    g.Each<TestEntity, ScoreComponent>(TestLookup::Score, [&](TestEntity& e, const ScoreComponent& score) {
+      seen.emplace_back(e.position().value, score.value);
+    });
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  std::vector<std::pair<int, int>> expected;
+  for (ecs::Entity* e : g)
+    expected.emplace_back(static_cast<TestEntity*>(e)->position().value,
+                          static_cast<TestEntity*>(e)->score().value);
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(expected.size(), 200u - 50u - 25u - 1u);
+  EXPECT_EQ(walked(), expected);
+  for (const auto& [position, score] : expected)
+    EXPECT_EQ(score, position * 10);
+
+  auto readLabel = [&] {
+    g.Each<TestEntity, LabelComponent>(TestLookup::Label, [](TestEntity&, const LabelComponent&) {});
+  };
+  EXPECT_THROW(readLabel(), ecs::EcsError) << "only a component every member has can be read";
+}
+
 }  // namespace
 }  // namespace ecstest

@@ -11,7 +11,8 @@
   X(Label, label, VALUE, NONE, (std::string, value)) \
   X(Marked, marked, FLAG, NONE)                      \
   X(Score, score, VALUE, NONE, (int, value))         \
-  X(Leader, leader, UNIQUE, NONE, (int, value))
+  X(Leader, leader, UNIQUE, NONE, (int, value))      \
+  X(Pair, pair, VALUE, NONE, (std::string, first), (std::string, second))
 
 namespace ecstest {
 
