@@ -70,7 +70,7 @@ class Group {
   // Calls f(entity, component) for every member, in the order of begin()/end(), with component
   // `index` (one of the matcher's all-of indices, of type TComponent) read straight from the
   // context's component table: the walk does not load the entity objects. The same rule as for
-  // begin()/end() holds for changes during the walk.
+  // begin()/end() holds for changes during the walk (f may create entities and change others).
   template <class TEntity, class TComponent, class F>
   void Each(int index, F&& f) const {
     RequireAllOf(index);
@@ -81,9 +81,10 @@ class Group {
           static_cast<const TComponent&>(*entities_[k]->GetComponent(index)));
       return;
     }
-    Component* const* column = table_->column(index);
+    // The column is looked up per member: f may create entities, which can move the table.
     for (std::size_t k = 0; k < n; ++k)
-      f(*static_cast<TEntity*>(entities_[k]), *static_cast<const TComponent*>(column[slots_[k]]));
+      f(*static_cast<TEntity*>(entities_[k]),
+        *static_cast<const TComponent*>(table_->column(index)[slots_[k]]));
   }
 
   // Observers hear events in the order they subscribed. Subscribing twice is ignored.

@@ -107,6 +107,19 @@ TEST(GroupTest, EachReadsEveryMembersComponentAfterRemovalsAndGrowth) {
   for (const auto& [position, score] : expected)
     EXPECT_EQ(score, position * 10);
 
+  int sum = 0;
+  g.Each<TestEntity, ScoreComponent>(TestLookup::Score, [&](TestEntity&, const ScoreComponent& score) {
+    if (sum == 0) {
+      for (int i = 0; i < 100; ++i)
+        ctx.CreateEntity();  // the table grows under the walk
+    }
+    sum += score.value;
+  });
+  int expectedSum = 0;
+  for (const auto& [position, score] : expected)
+    expectedSum += score;
+  EXPECT_EQ(sum, expectedSum);
+
   auto readLabel = [&] {
     g.Each<TestEntity, LabelComponent>(TestLookup::Label, [](TestEntity&, const LabelComponent&) {});
   };
