@@ -72,7 +72,13 @@ class Collector final : public IGroupObserver {
 
 template <class ObserverCall>
 void Group::Notify(bool added, Entity& entity, ObserverCall&& observerCall) {
-  if (observers_.empty()) return;
+  if (readers_ == 0 && notifying_ == 0) {
+    // Collectors only: collecting calls nothing back, so nobody subscribes or leaves meanwhile.
+    for (const Subscriber& s : observers_) {
+      if (added ? s.onAdded : s.onRemoved) s.collector->Collect(entity);
+    }
+    return;
+  }
   ++notifying_;
   // Observers added during delivery hear the next event, not this one.
   const std::size_t n = observers_.size();

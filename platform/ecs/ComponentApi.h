@@ -64,16 +64,17 @@
 #define ECS_F_READ(T, n) component.n
 #define ECS_F_NONSCALAR(T, n) +(std::is_scalar_v<T> ? 0 : 1)
 
-// The object a generated Replace fills. Assigning in place is safe while at most one field is not a
-// scalar: scalar arguments arrive as copies, and a single string or list argument that points
-// into the present component can only point into the field it is assigned to.
-#define ECS_REPLACE_TARGET_0(C, index) CreateComponent<C>(index)
-#define ECS_REPLACE_TARGET_1(C, index, ...) ComponentToReplace<C>(index)
-#define ECS_REPLACE_TARGET_N(C, index, ...) \
-  ((0 ECS_EACH(ECS_F_NONSCALAR, __VA_ARGS__)) <= 1 ? ComponentToReplace<C>(index) : CreateComponent<C>(index))
-#define ECS_REPLACE_TARGET_2 ECS_REPLACE_TARGET_N
-#define ECS_REPLACE_TARGET_3 ECS_REPLACE_TARGET_N
-#define ECS_REPLACE_TARGET_4 ECS_REPLACE_TARGET_N
+// The present component when a generated Replace may assign into it, otherwise null. Assigning in
+// place is safe while at most one field is not a scalar: scalar arguments arrive as copies, and a
+// single string or list argument that points into the present component can only point into the
+// field it is assigned to.
+#define ECS_IN_PLACE_0(C, index) static_cast<C*>(nullptr)
+#define ECS_IN_PLACE_1(C, index, ...) AssignableComponent<C>(index)
+#define ECS_IN_PLACE_N(C, index, ...) \
+  ((0 ECS_EACH(ECS_F_NONSCALAR, __VA_ARGS__)) <= 1 ? AssignableComponent<C>(index) : static_cast<C*>(nullptr))
+#define ECS_IN_PLACE_2 ECS_IN_PLACE_N
+#define ECS_IN_PLACE_3 ECS_IN_PLACE_N
+#define ECS_IN_PLACE_4 ECS_IN_PLACE_N
 
 // ---- component records -------------------------------------------------------------------------
 #define ECS_COMPONENT_STRUCT(Name, name, Kind, Event, ...) \
@@ -150,10 +151,15 @@
     return *this;                                                                                      \
   }                                                                                                    \
   Self& Replace##Name(ECS_LIST(ECS_F_ARG, __VA_ARGS__)) {                                              \
-    auto* c = ECS_CAT(ECS_REPLACE_TARGET_, ECS_NARG(__VA_ARGS__))(Name##Component,                     \
-                                                                  L::Name __VA_OPT__(, ) __VA_ARGS__); \
-    ECS_EACH(ECS_F_SET, __VA_ARGS__)                                                                   \
-    ReplaceWith(L::Name, c);                                                                           \
+    if (auto* c = ECS_CAT(ECS_IN_PLACE_, ECS_NARG(__VA_ARGS__))(Name##Component,                       \
+                                                                L::Name __VA_OPT__(, ) __VA_ARGS__)) { \
+      ECS_EACH(ECS_F_SET, __VA_ARGS__)                                                                 \
+      ReplacedInPlace(L::Name, c);                                                                     \
+    } else {                                                                                           \
+      c = CreateComponent<Name##Component>(L::Name);                                                   \
+      ECS_EACH(ECS_F_SET, __VA_ARGS__)                                                                 \
+      ReplaceComponent(L::Name, c);                                                                    \
+    }                                                                                                  \
     return *this;                                                                                      \
   }                                                                                                    \
   Self& Remove##Name() {                                                                               \

@@ -107,22 +107,17 @@ inline void Context::OnComponentReplaced(Entity& entity, int index, Component* p
 }
 
 template <class T>
-T* Entity::ComponentToReplace(int index) {
+T* Entity::AssignableComponent(int index) {
   Component* present = Cell(index);
   if (present != nullptr && enabled_ && context_->valueReaders_[static_cast<std::size_t>(index)] == 0) {
     return static_cast<T*>(present);
   }
-  return CreateComponent<T>(index);
+  return nullptr;
 }
 
-template <class T>
-void Entity::ReplaceWith(int index, T* component) {
-  if (component == Cell(index) && component != nullptr && enabled_) {
-    // Assigned in place: still a change for groups and collectors.
-    context_->OnComponentReplaced(*this, index, component, component);
-    return;
-  }
-  ReplaceComponent(index, component);
+inline void Entity::ReplacedInPlace(int index, Component* component) {
+  // Still a change for groups and collectors.
+  context_->OnComponentReplaced(*this, index, component, component);
 }
 
 template <class T>

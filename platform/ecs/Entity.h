@@ -42,14 +42,13 @@ class Entity {
   template <class T>
   T* CreateComponent(int index);
   std::vector<Component*>& GetComponentPool(int index);
-  // The object a generated ReplaceX fills: the present component itself when no observer of a
-  // group over `index` reads replaced values (only collectors hear them), so the new value is
-  // assigned in place; otherwise a pooled one, so observers see the previous and the new value.
+  // For a generated ReplaceX: the present component, to be assigned in place, when no observer of
+  // a group over `index` reads replaced values (only collectors hear them); otherwise null, and the
+  // replace takes a pooled component so that observers see the previous and the new value.
   template <class T>
-  T* ComponentToReplace(int index);
-  // ReplaceComponent with the in-place case (component is the present one) handled inline.
-  template <class T>
-  void ReplaceWith(int index, T* component);
+  T* AssignableComponent(int index);
+  // Tells the groups over `index` that its present component was assigned in place: a replace.
+  inline void ReplacedInPlace(int index, Component* component);
 
   // Adding a present component, or removing or reading a missing one, throws.
   void AddComponent(int index, Component* component);

@@ -58,6 +58,7 @@ void Group::RemoveObserver(IGroupObserver* observer) {
 }
 
 void Group::CountValueReader(int delta) {
+  readers_ += delta;
   if (valueReaders_ == nullptr) return;
   for (int index : matcher_.indices())
     (*valueReaders_)[static_cast<std::size_t>(index)] += delta;

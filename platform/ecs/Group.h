@@ -134,6 +134,7 @@ class Group {
   // Position + 1 of each entity slot in entities_, 0 when absent.
   std::vector<std::uint32_t> positions_;
   std::vector<Subscriber> observers_;
+  int readers_ = 0;  // subscribed observers that are not collectors
   int notifying_ = 0;
   bool observersRemoved_ = false;
 };
