@@ -70,7 +70,8 @@ class Group {
   // Calls f(entity, component) for every member, in the order of begin()/end(), with component
   // `index` (one of the matcher's all-of indices, of type TComponent) read straight from the
   // context's component table: the walk does not load the entity objects. The same rule as for
-  // begin()/end() holds for changes during the walk (f may create entities and change others).
+  // begin()/end() holds during the walk: f may create entities and change components, but not add
+  // or remove the matcher's components.
   template <class TEntity, class TComponent, class F>
   void Each(int index, F&& f) const {
     RequireAllOf(index);
@@ -114,8 +115,8 @@ class Group {
   // ContainsEntity for an entity of this group's own context, whose slot alone identifies it.
   bool HoldsSlot(std::uint32_t slot) const { return slot < positions_.size() && positions_[slot] != 0; }
   void CountValueReader(int delta);
-  // Calls `observerCall(observer)` for every observer but collectors, and `collect(collector)` for
-  // collectors that want the event (`added`: an add or a replace, otherwise a removal).
+  // Calls `observerCall(observer)` for every observer but collectors, and collects the entity into
+  // every collector that wants the event (`added`: an add or a replace, otherwise a removal).
   template <class ObserverCall>
   void Notify(bool added, Entity& entity, ObserverCall&& observerCall);
 
