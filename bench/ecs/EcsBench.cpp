@@ -181,9 +181,9 @@ void BM_Baseline_CopyPointers1000(benchmark::State& state) {
     source.push_back(&p);
   buffer.reserve(1000);
   for (auto _ : state) {
-    buffer.clear();
-    for (PlainPlayer* p : source)
-      buffer.push_back(p);
+    buffer.resize(source.size());
+    for (std::size_t k = 0; k < source.size(); ++k)
+      buffer[k] = source[k];
     benchmark::DoNotOptimize(buffer.data());
   }
 }

@@ -52,9 +52,9 @@ class Group {
   // Fills the caller's buffer (cleared first) and returns it; no allocation once it has grown.
   template <class TEntity>
   std::vector<TEntity*>& GetEntities(std::vector<TEntity*>& buffer) const {
-    buffer.clear();
-    for (Entity* e : entities_)
-      buffer.push_back(static_cast<TEntity*>(e));
+    buffer.resize(entities_.size());
+    for (std::size_t k = 0; k < entities_.size(); ++k)
+      buffer[k] = static_cast<TEntity*>(entities_[k]);
     return buffer;
   }
   // None, the one entity, or an error when the group holds more than one.
