@@ -124,8 +124,11 @@ class DeadlineStream final : public httplib::Stream {
 
 }  // namespace
 
-bool DeadlineHttpServer::ListenAfterBind() {
+void DeadlineHttpServer::WidenBacklog() {
   if (const socket_t sock = svr_sock_.load(); sock != INVALID_SOCKET) ::listen(sock, kBacklog);
+}
+
+bool DeadlineHttpServer::ListenAfterBind() {
   return listen_after_bind();
 }
 

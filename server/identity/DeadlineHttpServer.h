@@ -26,7 +26,10 @@ class DeadlineHttpServer final : public httplib::Server {
 
   explicit DeadlineHttpServer(Timing timing) : timing(timing) {}
 
-  // After a successful bind: widens the backlog, then accepts and serves until stopped.
+  // After a successful bind, on the thread that bound (so that a later stop() on that thread is ordered
+  // after it): lets the kernel hold kBacklog connections instead of the library's 5.
+  void WidenBacklog();
+  // Accepts and serves until stopped.
   bool ListenAfterBind();
 
  private:

@@ -167,6 +167,7 @@ bool IdentityService::Start(std::string& error) {
     boundPort = 0;
     return false;
   }
+  http->WidenBacklog();
   listener = std::thread([server = http.get()] { server->ListenAfterBind(); });
   // stop() only takes effect once the accept loop runs, so do not hand out a service that cannot be stopped.
   for (int i = 0; i < 5000 && !http->is_running(); ++i)
