@@ -113,22 +113,26 @@ TEST_F(TableDirectoryTest, ShutdownFindsEverySeatTheStoreHoldsOtherwiseAndCheckL
   const auto binaId = Account("bina").id;
   ASSERT_TRUE(module_.store->CashOut(binaId, key, 10).ok);
   ASSERT_TRUE(module_.store->BuyIn(binaId, key.substr(0, key.rfind(':') + 1) + "99", 10).ok);
-  // Stopping the server stands everyone up: Asha's cash-out empties her stake, Bina's cannot.
+  // Stopping the server stands everyone up whose departure the tables heard before the stop: then
+  // Asha's cash-out empties her stake and Bina's cannot (the table shows 0 of her chips). A departure
+  // still queued when the network stopped leaves her seated with the whole grant. Either way her seat
+  // disagrees with the store.
   server_->Stop();
   const auto found = tables_->Shutdown();
   clients_.clear();
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].account, binaId);
-  EXPECT_EQ(found[0].tableView, 0);
+  EXPECT_TRUE(found[0].tableView == 0 || found[0].tableView == kGrant) << found[0].tableView;
   EXPECT_EQ(found[0].stake, kGrant - 10);
   EXPECT_EQ(found[1].tableView, 0);
   EXPECT_EQ(found[1].stake, 10);
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(store::LedgerCheck::Run(folder_ / "teenpatti.sqlite3", out, err), 1);
-  EXPECT_NE(out.str().find("at the last shutdown table " + key + " showed 0 chips of account " +
-                           std::to_string(binaId) + " but the store held 4990"),
-            std::string::npos)
+  EXPECT_NE(
+      out.str().find("at the last shutdown table " + key + " showed " + std::to_string(found[0].tableView) +
+                     " chips of account " + std::to_string(binaId) + " but the store held 4990"),
+      std::string::npos)
       << out.str();
   // The next clean shutdown that finds nothing clears the report.
   tables_.reset();
