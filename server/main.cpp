@@ -23,6 +23,8 @@
 #include <iostream>
 #include <optional>
 
+#include "server/LedgerCheck.h"
+#include "server/SupportCommands.h"
 #include "server/ads/AdServer.h"
 #include "server/game/AvatarServer.h"
 #include "server/game/GameConfig.h"
@@ -33,9 +35,7 @@
 #include "server/lobby/LobbyService.h"
 #include "server/net/DevLoginCheck.h"
 #include "server/net/Server.h"
-#include "server/store/LedgerCheck.h"
 #include "server/store/Store.h"
-#include "server/table/SupportCommands.h"
 
 namespace {
 
@@ -299,8 +299,8 @@ int main(int argc, char** argv) {
                      "the server's data directory (default: " + DefaultDataDir() + ")");
   commands.push_back({ledger, [&] {
                         const std::filesystem::path dir = ledgerDir.empty() ? DefaultDataDir() : ledgerDir;
-                        return server::store::LedgerCheck::Run(dir / server::store::kStoreFileName, std::cout,
-                                                               std::cerr);
+                        return server::LedgerCheck::Run(dir / server::store::kStoreFileName, std::cout,
+                                                        std::cerr);
                       }});
   app.require_subcommand(0, 1);
 

@@ -6,7 +6,6 @@
 
 #include "server/net/Room.h"
 #include "server/net/Zone.h"
-#include "server/store/LedgerCheck.h"
 
 namespace server::lobby {
 

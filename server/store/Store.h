@@ -4,17 +4,17 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "server/store/PinHasher.h"
-#include "server/store/SqliteDatabase.h"
 #include "server/store/StoreRecords.h"
 
 namespace server::store {
+
+// The file of the store inside the server's data directory.
+inline constexpr const char* kStoreFileName = "teenpatti.sqlite3";
 
 // The server's durable state in one SQLite file (WAL): accounts, chips and their ledger, table stakes,
 // held transfers, contests, bonus days, video counts, display names and PINs.
@@ -23,6 +23,9 @@ namespace server::store {
 // writes the ledger rows of the movement, so a crash keeps all of it or none. No holder goes below zero;
 // the ledger of a holder always sums to its amount; chips appear or vanish only through ChipSource.
 // Thread-safe: calls are serialised on one connection (PIN hashing runs outside that lock).
+// Each domain has its own part (AccountStore, StakeStore, TransferStore, PinStore, BonusStore, TipStore,
+// ContestStore, StakeAudit, LedgerProof) sharing the connection, its lock and the chip movements; this
+// class opens the file and hands each call to its part.
 class Store {
  public:
   static std::unique_ptr<Store> Open(const std::filesystem::path& file, const StoreOptions& options,
@@ -102,29 +105,12 @@ class Store {
   std::int64_t ChipsInCirculation();
 
  private:
-  class Transaction;
-  struct Movement;
+  struct Parts;
 
   Store(const StoreOptions& options, bool readOnly);
   bool Init(const std::filesystem::path& file, std::string& error);
 
-  std::optional<Account> LoadAccount(std::string_view where, std::string_view key);
-  std::optional<Account> LoadAccountById(AccountId id);
-  std::int64_t CirculationLocked();
-  std::int64_t BeginMovement(const char* kind, const std::string& reference);
-  bool Ledger(std::int64_t movement, std::optional<AccountId> account, const char* holder,
-              const std::string& ref, std::int64_t delta);
-  bool ChangeBalance(std::int64_t movement, AccountId id, std::int64_t delta);
-  bool ChangeStake(std::int64_t movement, AccountId id, const std::string& tableKey, std::int64_t delta,
-                   bool countsForSession);
-  bool Source(std::int64_t movement, const char* source, std::int64_t delta);
-  bool UndoTransfer(std::int64_t movement, TransferId transfer, const char* status);
-
-  StoreOptions options_;
-  bool readOnly_ = false;
-  PinHasher pinHasher_;
-  std::mutex mutex_;
-  SqliteDatabase db_;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace server::store

@@ -8,7 +8,6 @@ struct HandLine;
 struct HandResult;
 struct PendingTransfer;
 struct StoreOptions;
-class LedgerCheck;
 class PinHasher;
 class SqliteDatabase;
 class SqliteStatement;

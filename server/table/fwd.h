@@ -11,7 +11,6 @@ class RandomSource;
 class SeededRandom;
 class SodiumRandom;
 struct SeatView;
-class SupportCommands;
 class Table;
 class TableSchema;
 struct TableSettings;

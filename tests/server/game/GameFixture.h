@@ -13,13 +13,13 @@
 #include "platform/netlib/Room.h"
 #include "platform/netlib/User.h"
 #include "platform/netlib/UserVariable.h"
+#include "server/LedgerCheck.h"
 #include "server/game/TableDirectory.h"
 #include "server/game/TableRoom.h"
 #include "server/lobby/LobbyModule.h"
 #include "server/lobby/LobbyService.h"
 #include "server/net/Room.h"
 #include "server/net/Server.h"
-#include "server/store/LedgerCheck.h"
 #include "server/store/Store.h"
 #include "tests/platform/netlib/LoopbackFixture.h"
 #include "tests/server/store/StoreFixture.h"
@@ -221,7 +221,7 @@ class GameFixture : public ::testing::Test {
   bool LedgerOk() {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = store::LedgerCheck::Run(folder_ / "teenpatti.sqlite3", out, err);
+    const int status = LedgerCheck::Run(folder_ / "teenpatti.sqlite3", out, err);
     EXPECT_EQ(status, 0) << out.str() << err.str();
     return status == 0;
   }

@@ -128,7 +128,7 @@ TEST_F(TableDirectoryTest, ShutdownFindsEverySeatTheStoreHoldsOtherwiseAndCheckL
   EXPECT_EQ(found[1].stake, 10);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(store::LedgerCheck::Run(folder_ / "teenpatti.sqlite3", out, err), 1);
+  EXPECT_EQ(LedgerCheck::Run(folder_ / "teenpatti.sqlite3", out, err), 1);
   EXPECT_NE(
       out.str().find("at the last shutdown table " + key + " showed " + std::to_string(found[0].tableView) +
                      " chips of account " + std::to_string(binaId) + " but the store held 4990"),

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "server/LedgerCheck.h"
 #include "server/net/DevLoginCheck.h"
 #include "server/net/Server.h"
-#include "server/store/LedgerCheck.h"
 #include "tests/server/store/StoreFixture.h"
 
 namespace server::lobby {
@@ -45,7 +45,7 @@ TEST_F(LobbyModuleTest, StartsFromTheDataDirectoryAndReturnsStakesOfTheLastRun) 
   EXPECT_EQ(module->store->FindAccount("asha")->balance, 10000);
   EXPECT_EQ(module->store->EnsureAccount("bina")->balance, 777);
   std::ostringstream out, err;
-  EXPECT_EQ(store::LedgerCheck::Run(folder_ / store::kStoreFileName, out, err), 0) << out.str() << err.str();
+  EXPECT_EQ(LedgerCheck::Run(folder_ / store::kStoreFileName, out, err), 0) << out.str() << err.str();
 }
 
 TEST_F(LobbyModuleTest, ABadConfigurationStopsTheStartWithItsReason) {

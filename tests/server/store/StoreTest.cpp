@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "server/store/LedgerCheck.h"
+#include "server/LedgerCheck.h"
 #include "server/store/Migrations.h"
 #include "tests/server/store/StoreFixture.h"
 

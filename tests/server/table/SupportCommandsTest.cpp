@@ -1,4 +1,4 @@
-#include "server/table/SupportCommands.h"
+#include "server/SupportCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,8 @@
 
 #include <filesystem>
 #include <iosfwd>
-#include <string>
-#include <vector>
 
-namespace server::store {
-
-// The file of the store inside the server's data directory.
-inline constexpr const char* kStoreFileName = "teenpatti.sqlite3";
+namespace server {
 
 // `teenpatti-server check-ledger [--data-dir DIR | FILE]`: proves from the ledger alone that every
 // balance, stake and held transfer equals the sum of its ledger rows, that every movement sums to zero,
@@ -19,4 +14,4 @@ class LedgerCheck {
   static int Run(const std::filesystem::path& storeFile, std::ostream& out, std::ostream& err);
 };
 
-}  // namespace server::store
+}  // namespace server

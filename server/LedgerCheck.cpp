@@ -1,14 +1,14 @@
-#include "server/store/LedgerCheck.h"
+#include "server/LedgerCheck.h"
 
 #include <ostream>
 
 #include "server/store/Store.h"
 
-namespace server::store {
+namespace server {
 
 int LedgerCheck::Run(const std::filesystem::path& storeFile, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto store = Store::OpenReadOnly(storeFile, error);
+  auto store = store::Store::OpenReadOnly(storeFile, error);
   if (!store) {
     err << "check-ledger: " << error << "\n";
     return 2;
@@ -17,4 +17,4 @@ int LedgerCheck::Run(const std::filesystem::path& storeFile, std::ostream& out, 
   return store->CheckLedger(out) ? 0 : 1;
 }
 
-}  // namespace server::store
+}  // namespace server
