@@ -5,6 +5,8 @@
 
 #include "server/table/CardText.h"
 #include "server/table/HandValue.h"
+#include "server/table/PublishedVariables.h"
+#include "server/table/Settlement.h"
 
 namespace server {
 namespace {
@@ -29,24 +31,6 @@ constexpr const char* kNoDealerImage = "No such dealer picture.";
 constexpr const char* kNegativeChips = "Chips cannot be negative.";
 constexpr const char* kTooManyChips = "Too many chips for one table.";
 
-// Amounts are published as doubles, exact up to 2^53. Capping each setting and each player's chips
-// at 2^50 keeps every sum a table makes (five stacks and a pot) exact and far from overflow.
-constexpr std::int64_t kMaxAmount = std::int64_t{1} << 50;
-
-// Chip amounts go out as doubles because that is what the client reads; they stay exact below 2^53.
-TableVariable Chips(const char* name, std::int64_t amount) {
-  return {name, static_cast<double>(amount)};
-}
-TableVariable Flag(const char* name, bool value) {
-  return {name, value};
-}
-TableVariable Int(const char* name, int value) {
-  return {name, static_cast<std::int32_t>(value)};
-}
-TableVariable Text(const char* name, std::string value) {
-  return {name, std::move(value)};
-}
-
 bool HandUnderway(GameState state) {
   return state == GameState::CollectBootAmount || state == GameState::DistributeCards ||
          state == GameState::Running;
@@ -54,47 +38,14 @@ bool HandUnderway(GameState state) {
 
 }  // namespace
 
-std::string_view GameStateName(GameState state) {
-  switch (state) {
-    case GameState::Stop:
-      return "Stop";
-    case GameState::CountDown:
-      return "CountDown";
-    case GameState::Start:
-      return "Start";
-    case GameState::CollectBootAmount:
-      return "CollectBootAmount";
-    case GameState::DistributeCards:
-      return "DistributeCards";
-    case GameState::Running:
-      return "Running";
-    case GameState::Result:
-      return "Result";
-  }
-  return "";
-}
-
-TableSettings TableSettings::Resolved() const {
-  TableSettings s = *this;
-  s.boot = std::clamp<std::int64_t>(s.boot, 1, kMaxAmount >> 10);
-  s.maxBet = std::min(kMaxAmount, s.maxBet > 0 ? std::max(s.maxBet, s.boot) : s.boot * 128);
-  s.potLimit = std::min(kMaxAmount, s.potLimit > 0 ? std::max(s.potLimit, s.boot * 2) : s.boot * 1024);
-  s.maxBlinds = std::max(0, s.maxBlinds);
-  s.minPlayers = std::clamp(s.minPlayers, 2, Table::kSeats);
-  // Every state lasts at least one tick so that each is published before the next one.
-  s.countdownSeconds = std::max(1, s.countdownSeconds);
-  s.bootSeconds = std::max(1, s.bootSeconds);
-  s.dealSeconds = std::max(1, s.dealSeconds);
-  s.resultSeconds = std::max(1, s.resultSeconds);
-  s.turnSeconds = std::max(1, s.turnSeconds);
-  s.missedTurnsToSitOut = std::max(0, s.missedTurnsToSitOut);
-  s.dealerImages = std::max(1, s.dealerImages);
-  return s;
-}
+using published::Chips;
+using published::Flag;
+using published::Int;
+using published::Text;
 
 Table::Table(const TableSettings& settings, RandomSource& random)
     : settings_(settings.Resolved()), random_(random), nextHandId_(settings_.firstHandId) {
-  PublishRoom({
+  publisher_.PublishRoom({
       Chips("boot", settings_.boot),
       Chips("maxBet", settings_.maxBet),
       Chips("potLimit", settings_.potLimit),
@@ -229,23 +180,13 @@ std::vector<SeatHolding> Table::Holdings() const {
 }
 
 Table::VariableMap Table::RoomVariables() const {
-  VariableMap out;
-  for (int i = 0; i < TableSchema::kRoomVariables; ++i) {
-    if (const auto& v = roomVariables_[static_cast<std::size_t>(i)])
-      out.emplace(TableSchema::RoomName(i), *v);
-  }
-  return out;
+  return publisher_.RoomVariables();
 }
 
 std::optional<Table::VariableMap> Table::UserVariables(UserId user) const {
   const Seat* seat = Find(user);
   if (!seat) return std::nullopt;
-  VariableMap out;
-  const auto& state = userVariables_[static_cast<std::size_t>(SlotIndex(*seat))];
-  for (int i = 0; i < TableSchema::kUserVariables; ++i) {
-    if (const auto& v = state[static_cast<std::size_t>(i)]) out.emplace(TableSchema::UserName(i), *v);
-  }
-  return out;
+  return publisher_.SeatVariables(SlotIndex(*seat));
 }
 
 std::optional<SeatView> Table::ViewFor(UserId user) const {
@@ -279,89 +220,26 @@ std::optional<SeatView> Table::ViewFor(UserId user) const {
 }
 
 std::vector<TableEvent> Table::TakeEvents() {
-  std::vector<TableEvent> out;
-  out.swap(events_);
-  return out;
+  return publisher_.TakeEvents();
 }
 
 void Table::TakeEvents(std::vector<TableEvent>& into) {
-  into.clear();
-  into.swap(events_);
+  publisher_.TakeEvents(into);
 }
 
 // ---- publishing ----------------------------------------------------------------------------------
 
-// The room keeps each variable's last value, so a change that repeats it is left out: clients already
-// hold that value (the network layer drops such repeats too).
-void Table::PublishRoom(std::vector<TableVariable> variables) {
-  std::erase_if(variables, [this](const TableVariable& v) {
-    const int i = TableSchema::RoomIndex(v.name);
-    if (i < 0) return false;
-    auto& held = roomVariables_[static_cast<std::size_t>(i)];
-    if (held == v.value) return true;
-    held = v.value;
-    return false;
-  });
-  if (!variables.empty()) events_.emplace_back(RoomVariablesChange{std::move(variables)});
-}
-
-// Changes for a few players (cards) are not room state: they are neither kept nor compared, and a
-// hand's reset of "cards" always goes out so that nobody keeps the last hand's cards.
 void Table::PublishUser(const Seat& seat, std::vector<TableVariable> variables, Audience audience) {
   if (!seat.occupied || !seat.present) return;  // he has left the room
-  if (audience.everyone) {
-    auto& state = userVariables_[static_cast<std::size_t>(SlotIndex(seat))];
-    std::erase_if(variables, [&state](const TableVariable& v) {
-      const int i = TableSchema::UserIndex(v.name);
-      if (i < 0) return false;
-      auto& held = state[static_cast<std::size_t>(i)];
-      if (held == v.value && v.name != "cards") return true;
-      held = v.value;
-      return false;
-    });
-    if (variables.empty()) return;
-  }
-  events_.emplace_back(UserVariablesChange{seat.player.user, std::move(variables), std::move(audience)});
-}
-
-void Table::Notify(std::vector<TableVariable> params, Audience audience) {
-  events_.emplace_back(TableResponse{"notification", std::move(params), std::move(audience)});
+  publisher_.PublishUser(SlotIndex(seat), seat.player.user, std::move(variables), std::move(audience));
 }
 
 void Table::NotifyState(GameState state, std::vector<TableVariable> extra, Audience audience) {
-  std::vector<TableVariable> params = {Text("game-state", std::string(GameStateName(state))),
-                                       Int("time", state == GameState::CountDown ? countdown_ : 0)};
-  for (auto& v : extra)
-    params.push_back(std::move(v));
-  Notify(std::move(params), std::move(audience));
-}
-
-std::vector<TableVariable> Table::AllUserVariables(const Seat& seat) const {
-  return {
-      Text("displayName", seat.player.displayName),
-      Text("imageUrl", seat.player.imageUrl),
-      Chips("chips", seat.player.chips),
-      Int("slot", SlotIndex(seat)),
-      Flag("isActive", false),
-      Flag("isPacked", false),
-      Flag("isCardSeen", false),
-      Text("cards", ""),
-      Flag("turn", false),
-      Int("turnCount", 0),
-      Text("lastAction", ""),
-      Chips("lastBet", 0),
-      Flag("sideShowAvailable", false),
-      Flag("sideShowTurn", false),
-      Flag("isSideShowPlayer", false),
-      Flag("isSitOut", seat.sitOut),
-      Flag("winner", false),
-      Chips("lastWinningAmount", 0),
-      Flag("dealer", false),
-  };
+  publisher_.NotifyState(state, countdown_, std::move(extra), std::move(audience));
 }
 
 CommandResult Table::Refuse(UserId user, std::string message) {
-  events_.emplace_back(TableResponse{"error", {Text("message", message)}, Audience::To(user)});
+  publisher_.Refusal(user, message);
   return CommandResult::Refused(std::move(message));
 }
 
@@ -396,15 +274,15 @@ std::optional<std::string> Table::CheckStake(const Seat& seat, std::int64_t bet)
 CommandResult Table::Join(const PlayerInfo& player) {
   if (Find(player.user)) return CommandResult::Refused(kAlreadySeated);
   if (player.chips < 0) return CommandResult::Refused(kNegativeChips);
-  if (player.chips > kMaxAmount) return CommandResult::Refused(kTooManyChips);
+  if (player.chips > kMaxTableAmount) return CommandResult::Refused(kTooManyChips);
   auto free = std::find_if(seats_.begin(), seats_.end(), [](const Seat& s) { return !s.occupied; });
   if (free == seats_.end()) return CommandResult::Refused(kTableFull);
   *free = Seat{};
-  userVariables_[static_cast<std::size_t>(SlotIndex(*free))] = {};
+  publisher_.ForgetSeat(SlotIndex(*free));
   free->occupied = true;
   free->present = true;
   free->player = player;
-  PublishUser(*free, AllUserVariables(*free));
+  PublishUser(*free, TablePublisher::AllUserVariables(*free, SlotIndex(*free)));
   const GameState before = state_;
   UpdateReadiness();
   // A newcomer hears the state he arrives in, as if he had been there when it began: "Stop" shows him
@@ -437,9 +315,9 @@ void Table::Leave(UserId user) {
   }
 
   const bool unsettled = seat->inHand && HandUnderway(state_);
-  events_.emplace_back(SeatReleased{user, seat->player.chips, unsettled ? seat->paid : 0});
+  publisher_.Emit(SeatReleased{user, seat->player.chips, unsettled ? seat->paid : 0});
   seat->player.chips = 0;
-  userVariables_[static_cast<std::size_t>(slot)] = {};
+  publisher_.ForgetSeat(slot);
   if (unsettled) {
     seat->present = false;  // what he paid stays in this hand's settlement; the seat frees at its end
   } else {
@@ -475,7 +353,7 @@ CommandResult Table::SitOut(UserId user, bool sitOut) {
 CommandResult Table::SetDealerImage(UserId user, std::int32_t image) {
   if (!Find(user)) return Refuse(user, kNotSeated);
   if (image < 0 || image >= settings_.dealerImages) return Refuse(user, kNoDealerImage);
-  PublishRoom({Int("dealerImageNumber", image)});
+  publisher_.PublishRoom({Int("dealerImageNumber", image)});
   return CommandResult::Ok();
 }
 
@@ -597,8 +475,8 @@ CommandResult Table::SideShowResponse(UserId user, bool accept) {
   RevealCardsTo(to, from.player.user);
   RevealCardsTo(from, to.player.user);
   PublishUser(to, {Flag("sideShowTurn", false), Text("lastAction", "Accepted")});
-  Notify({Flag("side_show_accept", true), Text("from_id", std::to_string(from.player.user)),
-          Text("to_id", std::to_string(to.player.user))});
+  publisher_.Notify({Flag("side_show_accept", true), Text("from_id", std::to_string(from.player.user)),
+                     Text("to_id", std::to_string(to.player.user))});
   // The loser packs on the next tick, so that both clients show the cards before the pack hides them.
   sideShowSettling_ = true;
   return CommandResult::Ok();
@@ -616,7 +494,7 @@ void Table::Tick() {
         countdown_ = 0;
         StartHand();
       } else {
-        PublishRoom({Int("time", countdown_)});
+        publisher_.PublishRoom({Int("time", countdown_)});
       }
       break;
     case GameState::Start:
@@ -654,7 +532,7 @@ void Table::UpdateReadiness() {
 void Table::EnterStop() {
   state_ = GameState::Stop;
   countdown_ = 0;
-  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
+  publisher_.PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
   for (auto& seat : seats_) {
     if (seat.occupied && seat.inHand) {
       seat.inHand = false;
@@ -667,7 +545,7 @@ void Table::EnterStop() {
 void Table::EnterCountDown() {
   state_ = GameState::CountDown;
   countdown_ = settings_.countdownSeconds;
-  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", countdown_)});
+  publisher_.PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", countdown_)});
   NotifyState(state_);
 }
 
@@ -707,9 +585,9 @@ void Table::StartHand() {
   // "lastBet" goes to 0 and then to the boot, so that it changes at every hand even when the boot
   // equals the last hand's last bet: the client's stepper recomputes the stake (for a player who has
   // not seen yet) only when the last bet arrives.
-  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", 0),
-               Chips("handId", handId_), Chips("amount", 0), Chips("lastBet", 0), Flag("lastBlind", true),
-               Flag("isShowAvailable", false)});
+  publisher_.PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", 0),
+                          Chips("handId", handId_), Chips("amount", 0), Chips("lastBet", 0),
+                          Flag("lastBlind", true), Flag("isShowAvailable", false)});
   for (auto& seat : seats_) {
     if (!seat.occupied) continue;
     // The room holds "" for cards only shown privately, so its reset would be dropped as a repeat: it
@@ -718,22 +596,7 @@ void Table::StartHand() {
       PublishUser(seat, {Text("cards", "")}, Audience{false, std::move(seat.cardsShownTo)});
       seat.cardsShownTo.clear();
     }
-    PublishUser(seat, {
-                          Flag("isActive", seat.inHand),
-                          Flag("isPacked", false),
-                          Flag("isCardSeen", false),
-                          Text("cards", ""),
-                          Flag("turn", false),
-                          Int("turnCount", 0),
-                          Text("lastAction", ""),
-                          Chips("lastBet", 0),
-                          Flag("sideShowAvailable", false),
-                          Flag("sideShowTurn", false),
-                          Flag("isSideShowPlayer", false),
-                          Flag("winner", false),
-                          Chips("lastWinningAmount", 0),
-                          Flag("dealer", SlotIndex(seat) == dealerSlot_),
-                      });
+    PublishUser(seat, TablePublisher::HandStart(seat, SlotIndex(seat) == dealerSlot_));
   }
   NotifyState(state_);
 
@@ -744,8 +607,8 @@ void Table::StartHand() {
     seat.paid += settings_.boot;
     pot_ += settings_.boot;
   }
-  PublishRoom({Text("gameState", std::string(GameStateName(state_))), Chips("amount", pot_),
-               Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_)});
+  publisher_.PublishRoom({Text("gameState", std::string(GameStateName(state_))), Chips("amount", pot_),
+                          Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_)});
   for (auto& seat : seats_) {
     if (seat.occupied && seat.inHand) PublishUser(seat, {Chips("chips", seat.player.chips)});
   }
@@ -763,7 +626,7 @@ void Table::DistributeCards() {
       seats_[static_cast<std::size_t>(slot)].cards.push_back(deck_.Deal());
     }
   }
-  PublishRoom({Text("gameState", std::string(GameStateName(state_)))});
+  publisher_.PublishRoom({Text("gameState", std::string(GameStateName(state_)))});
   NotifyState(state_);
   phaseTicks_ = settings_.dealSeconds;
 }
@@ -771,7 +634,7 @@ void Table::DistributeCards() {
 void Table::StartRunning() {
   state_ = GameState::Running;
   showAvailable_ = InHandCount() == 2;
-  PublishRoom(
+  publisher_.PublishRoom(
       {Text("gameState", std::string(GameStateName(state_))), Flag("isShowAvailable", showAvailable_)});
   NotifyState(state_);
   BeginTurn(NextInHand(dealerSlot_));
@@ -793,7 +656,7 @@ void Table::PassTurn(int afterSlot) {
   const bool show = InHandCount() == 2;
   if (show != showAvailable_) {
     showAvailable_ = show;
-    PublishRoom({Flag("isShowAvailable", show)});
+    publisher_.PublishRoom({Flag("isShowAvailable", show)});
   }
   BeginTurn(NextInHand(afterSlot));
 }
@@ -803,7 +666,7 @@ void Table::RefreshSideShowAvailable() {
   const bool show = InHandCount() == 2;
   if (show != showAvailable_) {
     showAvailable_ = show;
-    PublishRoom({Flag("isShowAvailable", show)});
+    publisher_.PublishRoom({Flag("isShowAvailable", show)});
   }
   if (turnSlot_ < 0) return;
   Seat& seat = seats_[static_cast<std::size_t>(turnSlot_)];
@@ -822,9 +685,10 @@ void Table::PayIn(Seat& seat, std::int64_t amount, const char* action, bool coun
   if (countsAsBet) {
     lastBet_ = amount;
     lastBlind_ = !seat.seen;
-    PublishRoom({Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_), Chips("amount", pot_)});
+    publisher_.PublishRoom(
+        {Chips("lastBet", lastBet_), Flag("lastBlind", lastBlind_), Chips("amount", pot_)});
   } else {
-    PublishRoom({Chips("amount", pot_)});
+    publisher_.PublishRoom({Chips("amount", pot_)});
   }
   const bool hadTurn = turnSlot_ == SlotIndex(seat);
   if (hadTurn) turnSlot_ = -1;
@@ -832,7 +696,7 @@ void Table::PayIn(Seat& seat, std::int64_t amount, const char* action, bool coun
   PublishUser(seat,
               {Chips("chips", seat.player.chips), Text("lastAction", action), Chips("lastBet", amount),
                Int("turnCount", seat.turnCount), Flag("turn", false), Flag("sideShowAvailable", false)});
-  Notify({Flag("place_bet", true), Text("id", std::to_string(seat.player.user)), {"bet", amount}});
+  publisher_.Notify({Flag("place_bet", true), Text("id", std::to_string(seat.player.user)), {"bet", amount}});
 }
 
 void Table::PackSeat(Seat& seat, const char* action) {
@@ -916,17 +780,7 @@ void Table::Showdown(int askerSlot) {
     values.emplace_back(
         c, *HandValue::Of(seats_[static_cast<std::size_t>(c)].cards, settings_.aceTwoThreeHighest));
   }
-  HandValue best = values.front().second;
-  for (const auto& [s, v] : values)
-    best = std::max(best, v);
-  std::vector<int> winners;
-  for (const auto& [s, v] : values) {
-    if (v == best) winners.push_back(s);
-  }
-  if (winners.size() > 1) {
-    winners.erase(std::remove(winners.begin(), winners.end(), askerSlot), winners.end());
-  }
-  Finish(std::move(winners), contenders);
+  Finish(Settlement::Winners(values, askerSlot), contenders);
 }
 
 void Table::WinByDefault() {
@@ -939,22 +793,14 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
   // any player can see who won it.
   HandSettlement settlement;
   settlement.handId = handId_;
-  // Equal best hands share the pot; the odd chips go to the first of them after the dealer.
-  const auto n = static_cast<std::int64_t>(winners.size());
-  const std::int64_t share = pot_ / n;
-  std::int64_t odd = pot_ % n;
-  std::vector<std::int64_t> won(kSeats, 0);
-  for (int w : winners) {
-    won[static_cast<std::size_t>(w)] = share + (odd > 0 ? 1 : 0);
-    if (odd > 0) --odd;
-  }
+  const std::vector<std::int64_t> won = Settlement::Shares(pot_, winners, kSeats);
   for (std::size_t s = 0; s < seats_.size(); ++s) {
     Seat& seat = seats_[s];
     if (!seat.occupied || !seat.inHand) continue;
     settlement.lines.push_back({seat.player.user, seat.paid, won[s]});
     if (!seat.present) seat = Seat{};  // left during the hand: the seat is free now
   }
-  events_.emplace_back(std::move(settlement));
+  publisher_.Emit(std::move(settlement));
   pot_ = 0;
   showAvailable_ = false;
 
@@ -986,8 +832,8 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
     PublishUser(seat, {Chips("chips", seat.player.chips),
                        Chips("lastWinningAmount", won[static_cast<std::size_t>(w)]), Flag("winner", true)});
   }
-  PublishRoom({Chips("amount", 0), Flag("isShowAvailable", false),
-               Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
+  publisher_.PublishRoom({Chips("amount", 0), Flag("isShowAvailable", false),
+                          Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
   NotifyState(state_, {Flag("game_over", shown.empty())});
   phaseTicks_ = settings_.resultSeconds;
 }

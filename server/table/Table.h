@@ -13,21 +13,17 @@
 #include "server/table/Card.h"
 #include "server/table/Deck.h"
 #include "server/table/GameState.h"
+#include "server/table/PlayerInfo.h"
 #include "server/table/RandomSource.h"
 #include "server/table/SeatHolding.h"
 #include "server/table/SeatView.h"
 #include "server/table/TableEvent.h"
+#include "server/table/TablePublisher.h"
 #include "server/table/TableSchema.h"
+#include "server/table/TableSeat.h"
 #include "server/table/TableSettings.h"
 
 namespace server {
-
-struct PlayerInfo {
-  UserId user = 0;
-  std::string displayName;
-  std::string imageUrl;
-  std::int64_t chips = 0;
-};
 
 // What a client's "control.place_bet" carries.
 struct BetRequest {
@@ -52,9 +48,9 @@ struct CommandResult {
 // the player is not in the room yet). Not thread-safe: a table is driven from one strand.
 class Table {
  public:
-  using VariableMap = std::map<std::string_view, TableValue, std::less<>>;
+  using VariableMap = TablePublisher::VariableMap;
 
-  static constexpr int kSeats = 5;
+  static constexpr int kSeats = kSeatsPerTable;
   static constexpr int kCardsPerHand = 3;
 
   // `random` shuffles the deck; it must outlive the table.
@@ -78,7 +74,7 @@ class Table {
   std::vector<TableEvent> TakeEvents();
   // The same, reusing the caller's buffer (cleared first), so a busy table does not reallocate.
   void TakeEvents(std::vector<TableEvent>& into);
-  const std::vector<TableEvent>& PendingEvents() const { return events_; }
+  const std::vector<TableEvent>& PendingEvents() const { return publisher_.PendingEvents(); }
 
   // State as the room holds it (changes for everyone only), for a newcomer's first view and for tests.
   VariableMap RoomVariables() const;
@@ -100,25 +96,7 @@ class Table {
   std::int64_t HandId() const { return handId_; }
 
  private:
-  struct Seat {
-    bool occupied = false;
-    bool present = false;  // false once the player left during the hand; the seat frees at its end
-    PlayerInfo player;
-    bool sitOut = false;
-    int missedTurns = 0;
-    // This hand:
-    bool inHand = false;
-    bool packed = false;
-    bool seen = false;
-    std::vector<Card> cards;
-    int turnCount = 0;
-    int blindBets = 0;
-    std::int64_t paid = 0;
-    bool sideShowAvailable = false;  // as last published
-    // Who was told this hand's cards in a private update: the next hand's reset must reach them, since
-    // the room keeps only what everyone was told.
-    std::vector<UserId> cardsShownTo;
-  };
+  using Seat = TableSeat;
 
   Seat* Find(UserId user);
   const Seat* Find(UserId user) const;
@@ -138,13 +116,11 @@ class Table {
   CommandResult CheckTurn(UserId user, Seat*& seat);
   std::optional<std::string> CheckStake(const Seat& seat, std::int64_t bet) const;
 
-  void PublishRoom(std::vector<TableVariable> variables);
+  // A change of a seat's variables; none once its player has left the room.
   void PublishUser(const Seat& seat, std::vector<TableVariable> variables,
                    Audience audience = Audience::All());
-  void Notify(std::vector<TableVariable> params, Audience audience = Audience::All());
   void NotifyState(GameState state, std::vector<TableVariable> extra = {},
                    Audience audience = Audience::All());
-  std::vector<TableVariable> AllUserVariables(const Seat& seat) const;
 
   void UpdateReadiness();
   void EnterStop();
@@ -188,9 +164,7 @@ class Table {
   std::int64_t lastBet_ = 0;
   bool lastBlind_ = true;
   bool showAvailable_ = false;
-  std::array<std::optional<TableValue>, TableSchema::kRoomVariables> roomVariables_;
-  std::array<std::array<std::optional<TableValue>, TableSchema::kUserVariables>, kSeats> userVariables_;
-  std::vector<TableEvent> events_;
+  TablePublisher publisher_;
 };
 
 }  // namespace server

@@ -4,6 +4,10 @@
 
 namespace server {
 
+// Amounts are published as doubles, exact up to 2^53. Capping each setting and each player's chips
+// at 2^50 keeps every sum a table makes (five stacks and a pot) exact and far from overflow.
+inline constexpr std::int64_t kMaxTableAmount = std::int64_t{1} << 50;
+
 // One table's rules and timings; durations are in ticks of one second.
 struct TableSettings {
   std::int64_t boot = 100;
