@@ -26,7 +26,7 @@
 #include "server/LedgerCheck.h"
 #include "server/SupportCommands.h"
 #include "server/ads/AdServer.h"
-#include "server/game/AvatarServer.h"
+#include "server/avatar/AvatarServer.h"
 #include "server/game/GameConfig.h"
 #include "server/game/TableDirectory.h"
 #include "server/identity/IdentityService.h"
@@ -197,7 +197,7 @@ int Serve(ServeOptions options) {
   }
 
   // The tables: joins by boot amount and by referral code, the rules engine on each room, and bots.
-  std::unique_ptr<server::game::AvatarServer> avatars;
+  std::unique_ptr<server::avatar::AvatarServer> avatars;
   server::game::GameConfig game;
   game.bots = options.bots;
   game.seed = options.seed;
@@ -211,7 +211,7 @@ int Serve(ServeOptions options) {
                    options.avatarListen.c_str());
       return 2;
     }
-    avatars = server::game::AvatarServer::Start(host, port, error);
+    avatars = server::avatar::AvatarServer::Start(host, port, error);
     if (!avatars) {
       std::fprintf(stderr, "teenpatti-server: cannot serve pictures: %s\n", error.c_str());
       return 1;

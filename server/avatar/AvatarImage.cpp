@@ -1,4 +1,4 @@
-#include "server/game/AvatarImage.h"
+#include "server/avatar/AvatarImage.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace server::game {
+namespace server::avatar {
 namespace {
 
 void PutBig32(std::string& out, std::uint32_t v) {
@@ -77,4 +77,4 @@ std::string AvatarImage::Png(std::string_view key) {
   return png;
 }
 
-}  // namespace server::game
+}  // namespace server::avatar

@@ -9,7 +9,7 @@ namespace httplib {
 class Server;
 }
 
-namespace server::game {
+namespace server::avatar {
 
 // Serves the generated pictures over HTTP: GET /avatars/<key>.png, where the key is 1 to 64 letters,
 // digits, '-' or '_' (a profile id, or a bot's key). Anything else is 404. Read-only and stateless.
@@ -32,4 +32,4 @@ class AvatarServer {
   int port_ = 0;
 };
 
-}  // namespace server::game
+}  // namespace server::avatar

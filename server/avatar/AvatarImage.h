@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace server::game {
+namespace server::avatar {
 
 // A player's or a bot's generated picture: a symmetric pattern of squares in a colour, both drawn from
 // the key, so that a key always gives the same picture. The PNG's few chunks are written here, its pixels
@@ -16,4 +16,4 @@ class AvatarImage {
   static std::string Png(std::string_view key);
 };
 
-}  // namespace server::game
+}  // namespace server::avatar

@@ -1,4 +1,4 @@
-#include "server/game/AvatarServer.h"
+#include "server/avatar/AvatarServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "server/game/AvatarImage.h"
+#include "server/avatar/AvatarImage.h"
 
-namespace server::game {
+namespace server::avatar {
 namespace {
 
 TEST(AvatarServerTest, ServesAStablePicturePerKeyAndNothingElse) {
@@ -85,4 +85,4 @@ TEST(AvatarServerTest, ASecondServerOnATakenPortFailsWithTheReason) {
 }
 
 }  // namespace
-}  // namespace server::game
+}  // namespace server::avatar

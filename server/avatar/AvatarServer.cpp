@@ -1,14 +1,14 @@
-#include "server/game/AvatarServer.h"
+#include "server/avatar/AvatarServer.h"
 
 #include <httplib.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
 
-#include "server/game/AvatarImage.h"
+#include "server/avatar/AvatarImage.h"
 #include "server/http/HttpPort.h"
 
-namespace server::game {
+namespace server::avatar {
 
 std::unique_ptr<AvatarServer> AvatarServer::Start(const std::string& host, int port, std::string& error) {
   std::unique_ptr<AvatarServer> server(new AvatarServer());
@@ -43,4 +43,4 @@ void AvatarServer::Stop() {
   http_.reset();
 }
 
-}  // namespace server::game
+}  // namespace server::avatar
