@@ -4,13 +4,26 @@
 namespace server::store {
 
 struct Account;
+class AccountRows;
+class AccountStore;
+class BonusStore;
+class ChipMovements;
+class ContestStore;
 struct HandLine;
 struct HandResult;
 struct PendingTransfer;
 struct StoreOptions;
+class LedgerProof;
 class PinHasher;
+class PinStore;
 class SqliteDatabase;
 class SqliteStatement;
+class StakeAudit;
+class StakeStore;
 class Store;
+struct StoreContext;
+class StoreTransaction;
+class TipStore;
+class TransferStore;
 
 }  // namespace server::store
