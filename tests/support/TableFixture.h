@@ -26,7 +26,7 @@
 #include "platform/engine/Object.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/ServerClient.h"
-#include "server/game/AvatarServer.h"
+#include "server/avatar/AvatarServer.h"
 #include "server/game/GameConfig.h"
 #include "server/game/TableDirectory.h"
 #include "server/lobby/LobbyModule.h"
@@ -105,7 +105,7 @@ class TableFixture : public ProgramFixture {
     module_.config.newAccountGrant = kGrant;
     module_.config.avatarUrl = "http://127.0.0.1:1/avatars/{id}.png";
     if (servePictures) {
-      avatars_ = server::game::AvatarServer::Start("127.0.0.1", 0, error);
+      avatars_ = server::avatar::AvatarServer::Start("127.0.0.1", 0, error);
       ASSERT_TRUE(avatars_) << error;
       const std::string base = "http://127.0.0.1:" + std::to_string(avatars_->Port()) + "/avatars";
       game.avatarUrlBase = base;
@@ -204,7 +204,7 @@ class TableFixture : public ProgramFixture {
   server::lobby::LobbyModule module_;
   std::shared_ptr<server::game::TableDirectory> tables_;
   std::unique_ptr<DevTokens> tokens_;
-  std::unique_ptr<server::game::AvatarServer> avatars_;
+  std::unique_ptr<server::avatar::AvatarServer> avatars_;
   std::filesystem::path folder_;
 };
 
