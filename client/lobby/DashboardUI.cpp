@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/ads/AdsExtensions.h"
 #include "client/ecs/AdsContext.h"
 #include "client/ecs/Contexts.h"
 #include "client/lobby/ContestInfoController.h"
@@ -74,7 +75,7 @@ void DashboardUI::EnterCentredContest() {
 
 void DashboardUI::OnAnyObjectVar(NetworkEntity*, const std::string& key, const ParamObjectPtr& value) {
   if (key == "video_request") {
-    Contexts::sharedInstance().ads.CreateEntity()->isShowVideo(true);
+    features::ads::Extensions::CreateShowVideoEntity(Contexts::sharedInstance().ads);
   } else if (key == "badge_transfer_response") {
     auto badge = value ? value->FindLong("badge") : std::nullopt;
     if (!badge) {

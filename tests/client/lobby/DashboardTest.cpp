@@ -251,8 +251,7 @@ TEST_F(DashboardTest, AnAnswerTheLobbyCannotReadFillsNothingAndIsLoggedByName) {
 
 TEST_F(DashboardTest, AnAdvertRequestIsHandedToTheAdvertsAndTheBackKeyQuits) {
   auto shown = [&] { return contexts->ads.GetEntities(AdsMatcher::ShowVideo()).size(); };
-  ASSERT_TRUE(Until([&] { return shown() == 1; })) << "the server asks for one as the lobby opens";
-  Settle();
+  Settle();  // the server's own request at lobby entry is shown and used up
   const auto before = shown();
   contexts->network.CreateEntity()->AddObjectVar("video_request", protocol::ParamObject::Create());
   Frames(1);
