@@ -1,6 +1,7 @@
 // The lobby's main view and the order in which the lobby's screens are built.
 #include <string>
 
+#include "client/ads/AdsUiController.h"
 #include "client/lobby/ChipsTextBinder.h"
 #include "client/lobby/ContestInfoController.h"
 #include "client/lobby/DailyBonusController.h"
@@ -197,8 +198,10 @@ void BuildLobby(engine::Engine& engine, engine::Object& canvas, const LobbySetti
     AudioService::Singleton().Play(SoundType::ButtonClick, 0);
     bonus.Open();
   });
-  // Rewarded videos come with the adverts; until then the button stays off.
-  buttons.freeChips->interactable = false;
+  // The rewarded video: the adverts' controller keeps the button, its note and the reward panel.
+  engine::Label& videoNote =
+      Text(engine, *canvas.Find("Actions"), "VideoNote", 310, 102, 220, 30, "", 16, kMuted);
+  AdsUiController::Build(engine, canvas, *buttons.freeChips, videoNote);
   buttons.sendPoints->onClick.AddListener([&send] {
     AudioService::Singleton().Play(SoundType::ButtonClick, 0);
     send.Open();
