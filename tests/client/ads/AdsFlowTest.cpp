@@ -182,7 +182,8 @@ TEST_F(AdsFlowTest, BothAdvertsLoadDuringSignInAndTheInterstitialShowsOnVideoReq
   Shot("ads-interstitial.png");
   ASSERT_TRUE(eng->FindObject("AdOverlay/btnClose")->ActiveSelf());
   eng->GetInput().InjectKey(SDLK_ESCAPE);
-  Frames(2);
+  // One frame: the fresh interstitial asked for on closing can arrive from the next frame on.
+  Frames(1);
   EXPECT_EQ(Overlay(), nullptr) << "then the back key closes it like the button";
   EXPECT_FALSE(VideoReady()) << "closing clears the flag";
   EXPECT_TRUE(FramesUntil([&] { return VideoReady(); })) << "and loads a fresh interstitial";
