@@ -1,25 +1,29 @@
 // The "Dashboard" scene: the lobby.
 #include "client/auth/AuthScreens.h"
 #include "client/frame/DashboardController.h"
+#include "client/lobby/LobbyScreens.h"
+#include "client/lobby/LobbySettings.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
 #include "client/services/audio/AudioService.h"
 #include "client/services/screens/BackKeyRouter.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Image.h"
+#include "platform/engine/Preferences.h"
 
 namespace scenes {
 
 void BuildDashboardScene(engine::Engine& engine) {
   engine::Object& canvas = scenekit::Canvas(engine);
-  scenekit::Stretched(engine, canvas, "Background").AddComponent<engine::Image>().color = scenekit::kFelt;
-  scenekit::LocalText(engine, canvas, "Title", 40, 20, 400, 60, "title_lobby", "Lobby", 40, scenekit::kGold,
-                      engine::HAlign::Left);
   scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::BackgroundMusic);
   auto& controller = engine.CreateObject("DashboardController", &canvas).AddComponent<DashboardController>();
   controller.musicAudioSource = players.music;
   controller.soundEffectAudioSource = players.effects;
   controller.sounds = &scenekit::GameSounds();
+  LobbySettings settings;
+  settings.shareHost = engine.Prefs().GetString("lobby::share_host", LobbySettings::kDefaultShareHost);
+  settings.storePageTemplate =
+      engine.Prefs().GetString("lobby::store_page", LobbySettings::kDefaultStorePage);
+  lobbyui::BuildLobby(engine, canvas, settings);
   scenekit::NetworkStatus(engine, canvas);
   // With no dialog open, the lobby's back key quits.
   scenekit::BackKey(engine, canvas).sceneBack = [&engine] {

@@ -107,7 +107,10 @@ bool Automation::Load(std::string_view script, std::string* error) {
       if (!need(c.arg.empty() || c.arg == "visible", "nothing after the path but \"visible\"")) return false;
     } else if (c.verb == "tap") {
       c.path = std::string(NextWord(rest));
-      if (!need(!c.path.empty() && rest.empty(), "exactly one object path")) return false;
+      c.arg = std::string(rest);
+      if (!need(!c.path.empty() && (c.arg.empty() || c.arg == "if-visible"),
+                "one object path and at most \"if-visible\""))
+        return false;
     } else if (c.verb == "type" || c.verb == "expect-text") {
       c.path = std::string(NextWord(rest));
       c.arg = std::string(rest);
@@ -234,6 +237,8 @@ bool Automation::Execute(Engine& engine, const Command& c) {
     return true;
   }
   Object* o = engine.FindObject(c.path);
+  // A screen that shows only sometimes (a once-a-day panel): tapped when it is there, skipped when not.
+  if (c.verb == "tap" && c.arg == "if-visible" && (!o || !Visible(*o))) return true;
   if (c.verb == "wait-for") {
     if (!o || !o->ActiveInHierarchy()) return false;
     return c.arg != "visible" || Visible(*o);

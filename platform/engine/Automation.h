@@ -18,6 +18,7 @@ class Object;
 //                            hidden by an inactive parent or a transparent canvas group)
 //   tap PATH                 tap the centre of the object; fails when something else would get the tap
 //                            or the control that would get it is not interactable
+//   tap PATH if-visible      the same when the object exists and is visible; otherwise nothing
 //   type PATH TEXT           focus the text input and type TEXT (the rest of the line)
 //   expect-text PATH TEXT    the object's text (or its first label's) is exactly TEXT
 //   screenshot FILE          write the current frame as a PNG

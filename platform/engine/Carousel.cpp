@@ -88,9 +88,12 @@ void Carousel::Layout() {
   // The first item whose cell reaches into the viewport; the centred item sits in the middle.
   float firstX = view.w / 2 - offset_;  // centre x of item 0
   int first = std::max(0, static_cast<int>(std::floor((-firstX - cellWidth / 2) / pitch)));
+  // Item k always lands in cell k % cells: while scrolling, a cell re-binds only when its item leaves the
+  // viewport for good, not each time the first visible item changes.
+  const int n = static_cast<int>(cells_.size());
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& c = cells_[i];
-    int index = first + static_cast<int>(i);
+    int index = first + ((static_cast<int>(i) - first % n) + n) % n;
     if (index >= count_) {
       c.object->SetActive(false);
       continue;

@@ -25,8 +25,18 @@ std::optional<Color> Color::Parse(std::string_view text) {
   for (const auto& [name, color] : kNamed) {
     if (text == name) return color;
   }
+  if (text.empty() || text[0] != '#') return std::nullopt;
+  // The short forms "#rgb" and "#rgba": each digit stands for itself twice ("#ccc" is "#cccccc").
+  if (text.size() == 4 || text.size() == 5) {
+    std::uint8_t parts[4] = {0, 0, 0, 255};
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      int d = HexDigit(text[i]);
+      if (d < 0) return std::nullopt;
+      parts[i - 1] = static_cast<std::uint8_t>(d * 17);
+    }
+    return Color{parts[0], parts[1], parts[2], parts[3]};
+  }
   if (text.size() != 7 && text.size() != 9) return std::nullopt;
-  if (text[0] != '#') return std::nullopt;
   std::uint8_t parts[4] = {0, 0, 0, 255};
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
     int hi = HexDigit(text[i + 1]);

@@ -38,11 +38,36 @@ std::string TextInput::Filter(std::string_view utf8) const {
   return out;
 }
 
+namespace {
+constexpr std::string_view kDot = "\u2022";
+std::size_t Characters(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+std::size_t TextInput::MaskedBytes(std::size_t bytes) const {
+  return Characters(std::string_view(text_).substr(0, bytes)) * kDot.size();
+}
+
+void TextInput::Refresh() {
+  if (!masked) {
+    block_.SetText(text_);
+    return;
+  }
+  shown_.clear();
+  for (std::size_t i = 0, n = Characters(text_); i < n; ++i)
+    shown_ += kDot;
+  block_.SetText(shown_);
+}
+
 void TextInput::SetText(std::string_view text) {
   std::string old = std::move(text_);
   text_.clear();
   text_ = Filter(text);
-  block_.SetText(text_);
+  Refresh();
   caret_ = text_.size();
   caretDirty_ = true;
   if (text_ != old) onValueChanged.Invoke(text_);
@@ -68,7 +93,7 @@ void TextInput::OnTextInput(std::string_view utf8) {
   caret_ = std::min(caret_, text_.size());
   text_.insert(caret_, add);
   caret_ += add.size();
-  block_.SetText(text_);
+  Refresh();
   caretDirty_ = true;
   onValueChanged.Invoke(text_);
 }
@@ -133,7 +158,7 @@ void TextInput::OnKey(SDL_Keycode key) {
       return;
   }
   if (edited) {
-    block_.SetText(text_);
+    Refresh();
     onValueChanged.Invoke(text_);
   }
   if (edited || caret_ != before) caretDirty_ = true;
@@ -151,8 +176,9 @@ void TextInput::Draw(DrawContext& ctx) {
   }
   if (focused_) {
     if (caretDirty_) {
-      caretX_ = caret_ >= text_.size() ? static_cast<int>(text_.empty() ? 0 : block_.LayoutSize().x)
-                                       : block_.MeasurePrefix(e.Fonts(), caret_);
+      caretX_ = caret_ >= text_.size()
+                    ? static_cast<int>(text_.empty() ? 0 : block_.LayoutSize().x)
+                    : block_.MeasurePrefix(e.Fonts(), masked ? MaskedBytes(caret_) : caret_);
       caretDirty_ = false;
     }
     // Blinks twice a second on the wall clock, so it blinks even with time stopped.
@@ -171,10 +197,12 @@ std::unique_ptr<Component> TextInput::Clone() const {
   c->CopyWidgetFrom(*this);
   c->characterLimit = characterLimit;
   c->digitsOnly = digitsOnly;
+  c->masked = masked;
   c->padding = padding;
   c->block_.CopySettings(block_);
   c->placeholder_.CopySettings(placeholder_);
   c->text_ = text_;
+  c->Refresh();
   return c;
 }
 

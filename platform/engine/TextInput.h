@@ -23,7 +23,9 @@ class TextInput : public Widget {
   void OnTextInput(std::string_view utf8) override;
   void OnKey(SDL_Keycode key) override;
   void Draw(DrawContext& ctx) override;
-  std::string_view Text() const override { return text_; }
+  std::string_view Text() const override {
+    return masked ? std::string_view(shown_) : std::string_view(text_);
+  }
   void SetTextFromAutomation(std::string_view text) override;
 
   const std::string& GetText() const { return text_; }
@@ -38,6 +40,8 @@ class TextInput : public Widget {
 
   int characterLimit = 0;  // 0: none
   bool digitsOnly = false;
+  // A secret (a PIN): drawn, and reported to automation and tree dumps, as one dot per character.
+  bool masked = false;
   float padding = 12;
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
@@ -47,6 +51,9 @@ class TextInput : public Widget {
  private:
   std::string Filter(std::string_view utf8) const;
   std::size_t CharacterCount() const;
+  void Refresh();  // the block shows the text, or its dots
+  std::size_t MaskedBytes(std::size_t bytes) const;
+  std::string shown_;
   std::string text_;
   TextBlock block_;
   TextBlock placeholder_;

@@ -38,16 +38,13 @@ namespace {
 
 constexpr std::int64_t kVideoReward = 500;
 
-// What the lobby's own screens do with the server's answers, as far as adverts go: "video_request"
-// asks for the interstitial; every "chips" value is noted.
+// Notes what the server tells the lobby that the adverts depend on (the lobby's own screens ask for the
+// interstitial on "video_request"): the "video_fetch" answers and every "chips" value.
 class LobbyStandIn final : public IAnyObjectVarListener, public IAnyLongVarListener {
  public:
-  explicit LobbyStandIn(Contexts& contexts) : contexts_(contexts) {}
+  LobbyStandIn() = default;
   void OnAnyObjectVar(NetworkEntity* e, const std::string& key, const ParamObjectPtr&) override {
-    if (key == "video_request") {
-      features::ads::Extensions::CreateShowVideoEntity(contexts_.ads);
-      e->isDestroy(true);
-    }
+    (void)e;
     if (key == "video_fetch") ++videoFetches;
   }
   void OnAnyLongVar(NetworkEntity*, const std::string& name, std::int64_t value) override {
@@ -55,9 +52,6 @@ class LobbyStandIn final : public IAnyObjectVarListener, public IAnyLongVarListe
   }
   int videoFetches = 0;
   std::vector<std::int64_t> chips;
-
- private:
-  Contexts& contexts_;
 };
 
 class AdsFlowTest : public testsupport::ProgramFixture {
@@ -124,15 +118,14 @@ class AdsFlowTest : public testsupport::ProgramFixture {
     LoginConnectionService::singleton().Login("dev:asha");
     ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
     Frames(1);
-    standIn = std::make_unique<LobbyStandIn>(*contexts);
+    standIn = std::make_unique<LobbyStandIn>();
     contexts->network.CreateEntity()
         ->AddAnyObjectVarListener(standIn.get())
         .AddAnyLongVarListener(standIn.get());
-    // The lobby's top bar is not part of this test: a button and its label stand in for it.
-    engine::Object& canvas = *eng->FindObject("Canvas");
-    button = &screenkit::TextButton(*eng, canvas, "btnVideo", 820, 20, 420, 60, "");
-    description = button->GetObject().GetComponentInChildren<engine::Label>();
-    ui = &AdsUiController::Build(*eng, canvas, *button, *description);
+    // The lobby's own video button, its note and the controller the lobby built for them.
+    button = eng->FindObject("Canvas/Actions/btnFreeChips")->GetComponent<engine::Button>();
+    description = eng->FindObject("Canvas/Actions/VideoNote")->GetComponent<engine::Label>();
+    ui = eng->FindAllOfType<AdsUiController>().front();
     ASSERT_TRUE(FramesUntil([&] { return ui->remainingVideoCount > 0; }));
   }
 
@@ -160,7 +153,7 @@ class AdsFlowTest : public testsupport::ProgramFixture {
   // Taps the video button and lets the video play for `seconds` (frames of 1/60 s) with it on screen.
   void Watch(float seconds) {
     ASSERT_TRUE(FramesUntil([&] { return RewardedReady() && button->interactable; }));
-    ASSERT_TRUE(Tap("Canvas/btnVideo"));
+    ASSERT_TRUE(Tap("Canvas/Actions/btnFreeChips"));
     ASSERT_TRUE(FramesUntil([&] { return Overlay() != nullptr; }));
     Seconds(seconds);
   }
@@ -189,7 +182,8 @@ TEST_F(AdsFlowTest, BothAdvertsLoadDuringSignInAndTheInterstitialShowsOnVideoReq
   Shot("ads-interstitial.png");
   ASSERT_TRUE(eng->FindObject("AdOverlay/btnClose")->ActiveSelf());
   eng->GetInput().InjectKey(SDLK_ESCAPE);
-  Frames(2);
+  // One frame: the fresh interstitial asked for on closing can arrive from the next frame on.
+  Frames(1);
   EXPECT_EQ(Overlay(), nullptr) << "then the back key closes it like the button";
   EXPECT_FALSE(VideoReady()) << "closing clears the flag";
   EXPECT_TRUE(FramesUntil([&] { return VideoReady(); })) << "and loads a fresh interstitial";

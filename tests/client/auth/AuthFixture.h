@@ -21,6 +21,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/TextInput.h"
 #include "platform/identity/App.h"
 #include "platform/identity/Auth.h"
@@ -67,6 +68,8 @@ class AuthFixture : public testsupport::ProgramFixture {
 
   void SetUp() override {
     ProgramFixture::SetUp();
+    // The lobby's rating prompt opens by chance; it would stand among the dialogs these tests open.
+    eng->Prefs().SetInt("RateMyApp", 1);
     log = std::make_unique<testsupport::LogCapture>();
     server::identity::IdentitySettings identitySettings;
     identitySettings.dataDirectory = dir / "identity";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/core/NetworkListenerGroup.h"
 #include "client/ecs/NetworkContext.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/netlib/Room.h"
@@ -31,6 +32,10 @@ class LobbyHandlerTest : public ConnectionFixture {
     LoginConnectionService::singleton().Login("dev:asha");
     ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
     lobbyStart = eng->Time().time;
+    // The lobby's screens use their answers up; these tests read the handler's entities themselves.
+    Frames(1);
+    DestroyGroupEntities(NetworkListenerGroup(*contexts));
+    Frames(1);
   }
   std::size_t Count(const std::string& cmd) {
     const auto received = server->Received();

@@ -22,8 +22,9 @@
 
 namespace {
 
-// Latin words a Hindi text may hold: the SMS of "SMS code" and the unit of the lag indicator.
-const std::set<std::string> kLatinWordsInHindi = {"SMS", "ms"};
+// Latin words a Hindi text may hold: the SMS of "SMS code", the unit of the lag indicator, and English
+// in the settings' language list, where each language is written in its own words.
+const std::set<std::string> kLatinWordsInHindi = {"SMS", "ms", "English"};
 
 // The first English word of `text` (two or more Latin letters in a row, not in the list above, and
 // outside rich-text tags when the text is drawn as rich text), or empty.

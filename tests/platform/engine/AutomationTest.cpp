@@ -104,8 +104,18 @@ TEST_F(AutomationTest, ATapCoveredByABlockingPanelFails) {
   EXPECT_NE(automation->Failure().find("would reach Loading"), std::string::npos) << automation->Failure();
 }
 
+TEST_F(AutomationTest, AnOptionalTapSkipsWhatIsNotThereAndTapsWhatIs) {
+  EXPECT_EQ(RunScript("wait-scene Gallery\n"
+                      "tap Canvas/Missing if-visible\n"
+                      "tap Canvas/Controls/btnChaal if-visible\n"
+                      "wait 0.1\n"
+                      "expect-text Canvas/Controls/Clicks Taps: 1\n"),
+            0)
+      << automation->Failure();
+}
+
 TEST(AutomationParseTest, RejectsMalformedScripts) {
-  for (const char* bad : {"jump Canvas", "wait", "wait soon", "wait -1", "tap", "tap A B",
+  for (const char* bad : {"jump Canvas", "wait", "wait soon", "wait -1", "tap", "tap A B", "tap A if-shown",
                           "wait-for A hidden", "screenshot", "quit now", "wait-scene"}) {
     engine::Automation a;
     std::string error;

@@ -144,6 +144,22 @@ TEST_F(InputTest, TextInputTakesFocusFiltersAndLimits) {
   EXPECT_EQ(ended, "9876");
 }
 
+TEST_F(InputTest, AMaskedInputKeepsItsTextButShowsOnlyDots) {
+  Object& o = Placed("Pin", 100, 100, 300, 40);
+  auto& input = o.AddComponent<engine::TextInput>();
+  input.masked = true;
+  Tap(150, 120);
+  eng->GetInput().InjectText("4821");
+  eng->GetInput().InjectKey(SDLK_LEFT);
+  Frames(2);
+  EXPECT_EQ(input.GetText(), "4821");
+  EXPECT_EQ(input.Text(), "\u2022\u2022\u2022\u2022") << "what automation and tree dumps see";
+  EXPECT_EQ(input.Block().Text(), "\u2022\u2022\u2022\u2022") << "what is drawn";
+  eng->GetInput().InjectText("0");
+  Frames(1);
+  EXPECT_EQ(input.GetText(), "48201");
+}
+
 TEST_F(InputTest, CaretMovesByCharactersAndEditsInPlace) {
   auto& input = Placed("Name", 0, 0, 300, 40).AddComponent<engine::TextInput>();
   input.SetText("राम");  // र ा म: three code points of three bytes each
