@@ -34,32 +34,6 @@ void RegisterProgramScenes(engine::Engine& engine) {
 
 constexpr const char* kFirstScene = "Login";
 
-// Takes a screenshot after a number of seconds of game time, then ends the run.
-class ScreenshotTimer : public engine::Component {
- public:
-  ScreenshotTimer(std::string path, float after) : path_(std::move(path)), after_(after) {}
-
- protected:
-  void Update() override {
-    if (done_ || GetEngine().Time().time < after_) return;
-    done_ = true;
-    GetEngine().RenderFrame();
-    std::string error;
-    if (GetEngine().SaveScreenshot(path_, &error)) {
-      engine::Log::Info("screenshot written to {}", path_);
-      if (!GetEngine().GetAutomation()) GetEngine().Quit(0);
-    } else {
-      engine::Log::Error("screenshot failed: {}", error);
-      GetEngine().Quit(1);
-    }
-  }
-
- private:
-  std::string path_;
-  float after_;
-  bool done_ = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,10 +48,14 @@ int main(int argc, char** argv) {
   std::string probeUrl;
   std::string identityAddress;
   app.add_flag("--headless", headless, "Run without a window (software rendering, no display needed)");
-  app.add_option("--screenshot", screenshot, "Write a PNG of the frame shown after --after seconds");
-  app.add_option("--after", after, "Seconds of game time before --screenshot is taken")
+  auto* screenshotOption = app.add_option(
+      "--screenshot", screenshot, "Write a PNG of the first screen's frame after --after seconds, then quit");
+  app.add_option("--after", after,
+                 "Seconds of game time the first screen is shown before --screenshot (0: its first frame)")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--script", script, "Run a UI automation script")->check(CLI::ExistingFile);
+  app.add_option("--script", script, "Run a UI automation script")
+      ->check(CLI::ExistingFile)
+      ->excludes(screenshotOption);
   app.add_flag("--gallery", gallery, "Show the widget gallery");
   app.add_flag("--no-audio", noAudio, "Do not open an audio device");
   app.add_option("--probe-url", probeUrl, "The web page fetched to tell whether the internet is reachable");
@@ -165,23 +143,26 @@ int main(int argc, char** argv) {
     engine::Gallery::Register(eng);
     RegisterProgramScenes(eng);
 
-    if (!script.empty()) {
+    bool showGallery = gallery || !eng.HasScene(kFirstScene);
+    const char* firstScene = showGallery ? engine::Gallery::kSceneName : kFirstScene;
+    if (!script.empty() || !screenshot.empty()) {
+      // A screenshot is a short script of its own: taken after the first scene's frame is drawn.
       auto automation = std::make_unique<engine::Automation>();
       std::string error;
-      if (!automation->LoadFile(script, &error)) {
+      if (script.empty()) {
+        const std::string shot = engine::Automation::ScreenshotScript(firstScene, after, screenshot);
+        if (shot.empty()) {
+          std::cerr << "teenpatti: --screenshot cannot write to \"" << screenshot << "\"\n";
+          return 2;
+        }
+        automation->Load(shot, &error);
+      } else if (!automation->LoadFile(script, &error)) {
         std::cerr << "teenpatti: " << error << '\n';
         return 2;
       }
       eng.SetAutomation(std::move(automation));
     }
-    if (!screenshot.empty()) {
-      engine::Object& timer = eng.CreateObject("ScreenshotTimer");
-      timer.SetHiddenFromTree(true);
-      eng.KeepAcrossLoads(timer);
-      timer.AddComponent<ScreenshotTimer>(screenshot, after);
-    }
-    bool showGallery = gallery || !eng.HasScene(kFirstScene);
-    eng.LoadScene(showGallery ? engine::Gallery::kSceneName : kFirstScene);
+    eng.LoadScene(firstScene);
     int code = eng.Run();
     ConnectionSettings::SetLocalServer(nullptr);
     ServiceSetup::Uninstall();

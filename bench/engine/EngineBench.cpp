@@ -1,6 +1,6 @@
 // Engine figures, each beside its baseline in the same run:
 //   BM_UpdateStep500            the update step of 500 screen objects     vs BM_Baseline_VirtualCalls500
-//   BM_RenderUnchangedScene     40 labels + 200 images, software renderer vs BM_Baseline_RawFills240
+//   BM_RenderUnchangedScene     40 labels + 200 images, software renderer vs BM_Baseline_RecordedDraws
 //   BM_FrameAllocations         heap allocations per frame of an unchanged scene (goal 0), as a counter
 //   BM_RenderSceneWithChangingLabels  the same scene re-shaping its 40 labels every frame (what the cache
 //   saves)
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/DrawReplay.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/HeadlessBackend.h"
@@ -121,8 +122,10 @@ void BM_RenderUnchangedScene(benchmark::State& state) {
     e->Step();
   std::uint64_t shapes = engine::TextBlock::ShapeCount();
   e->GetRenderer().ResetCounters();
-  for (auto _ : state)
+  for (auto _ : state) {
     e->RenderFrame();
+    SDL_RenderFlush(e->GetRenderer().Get());
+  }
   state.counters["draws/frame"] = benchmark::Counter(static_cast<double>(e->GetRenderer().DrawCalls()),
                                                      benchmark::Counter::kAvgIterations);
   state.counters["shapes"] = static_cast<double>(engine::TextBlock::ShapeCount() - shapes);
@@ -146,30 +149,28 @@ void BM_RenderSceneWithChangingLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSceneWithChangingLabels)->Unit(benchmark::kMillisecond);
 
-// Baseline: 240 raw SDL fills of the same rectangles (200 image-sized, 40 label-sized) on the same
-// kind of software renderer, with a clear.
-void BM_Baseline_RawFills240(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  std::vector<SDL_FRect> rects;
-  for (int i = 0; i < 200; ++i)
-    rects.push_back({static_cast<float>((i % 20) * 62 + 10), static_cast<float>((i / 20) * 60 + 40), 56, 52});
-  for (int i = 0; i < 40; ++i)
-    rects.push_back(
-        {static_cast<float>((i % 8) * 158 + 10), static_cast<float>((i / 8) * 130 + 20), 150, 32});
-  for (auto _ : state) {
-    SDL_SetRenderDrawColor(r, 16, 64, 40, 255);
-    SDL_RenderClear(r);
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-      SDL_SetRenderDrawColor(r, static_cast<Uint8>(i), 96, 64, 255);
-      SDL_RenderFillRectF(r, &rects[i]);
-    }
-    SDL_RenderFlush(r);
-  }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surface);
+// Baseline: the SDL calls of one frame of the same scene (the clear, the opaque fills, the rounded
+// images' and the labels' blended textures, the chip sprites), recorded once and made again on the same
+// renderer with the same textures: what the frame costs without the engine's walk of the scene.
+void BM_Baseline_RecordedDraws(benchmark::State& state) {
+  auto e = MakeEngine();
+  BuildScene(*e);
+  for (int i = 0; i < 3; ++i)
+    e->Step();
+  std::vector<engine::DrawRecord> draws;
+  e->GetRenderer().Record(&draws);
+  e->RenderFrame();
+  e->GetRenderer().Record(nullptr);
+  SDL_Renderer* r = e->GetRenderer().Get();
+  for (auto _ : state)
+    bench::ReplayDraws(r, draws);
+  std::size_t textures = 0;
+  for (const auto& d : draws)
+    textures += d.kind == engine::DrawRecord::Kind::kTexture ? 1 : 0;
+  state.counters["draws/frame"] = static_cast<double>(draws.size() - 1);
+  state.counters["textured"] = static_cast<double>(textures);
 }
-BENCHMARK(BM_Baseline_RawFills240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_RecordedDraws)->Unit(benchmark::kMillisecond);
 
 void BM_FrameAllocations(benchmark::State& state) {
   auto e = MakeEngine();

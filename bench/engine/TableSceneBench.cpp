@@ -1,7 +1,7 @@
 // The table scene at its busiest, each figure beside its baseline in the same run:
 //   BM_TableSceneFrame        one frame (pipeline pass, update, tweens, render) with five seated players,
 //                             fifteen cards in flight and a turn ring running (goal: at most 4 ms)
-//   BM_Baseline_RawFillsTable raw SDL fills of as many rectangles as the table frame draws, with a clear
+//   BM_Baseline_RecordedTableDraws  the SDL calls of one table frame made again without the engine
 //   BM_TableSceneAllocations  heap allocations per frame once warmed up (goal 0), as a counter
 //   BM_TablePipelinePass      one pass of the table pipeline over a hand's traffic (goal: at most 10 us),
 //                             beside BM_Baseline_IdlePipelinePass, the same pass with nothing arriving
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/DrawReplay.h"
 #include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/TeenPattiContext.h"
@@ -120,33 +121,26 @@ void BM_TableSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TableSceneFrame)->Unit(benchmark::kMillisecond);
 
-// Baseline: as many raw fills as the table frame draws, of card- and seat-sized rectangles, with a clear.
-void BM_Baseline_RawFillsTable(benchmark::State& state) {
-  std::uint64_t draws = 0;
-  {
-    Table table = BusyTable();
-    draws = table.drawsPerFrame;
-    TearDown(table);
-  }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  std::vector<SDL_FRect> rects;
-  for (std::uint64_t i = 0; i < draws; ++i)
-    rects.push_back({static_cast<float>((i % 18) * 70), static_cast<float>((i / 18 % 8) * 90), 64, 90});
-  for (auto _ : state) {
-    SDL_SetRenderDrawColor(r, 6, 40, 27, 255);
-    SDL_RenderClear(r);
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-      SDL_SetRenderDrawColor(r, static_cast<Uint8>(i), 96, 64, 255);
-      SDL_RenderFillRectF(r, &rects[i]);
-    }
-    SDL_RenderFlush(r);
-  }
-  state.counters["fills"] = static_cast<double>(draws);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surface);
+// Baseline: the SDL calls of one frame of the busy table (fills, blended card, chip and label textures,
+// clips), recorded once and made again on the same renderer with the same textures; no update, no tweens,
+// no walk of the scene.
+void BM_Baseline_RecordedTableDraws(benchmark::State& state) {
+  Table table = BusyTable();
+  std::vector<engine::DrawRecord> draws;
+  table.engine->GetRenderer().Record(&draws);
+  table.engine->RenderFrame();
+  table.engine->GetRenderer().Record(nullptr);
+  SDL_Renderer* r = table.engine->GetRenderer().Get();
+  for (auto _ : state)
+    bench::ReplayDraws(r, draws);
+  std::size_t textures = 0;
+  for (const auto& d : draws)
+    textures += d.kind == engine::DrawRecord::Kind::kTexture ? 1 : 0;
+  state.counters["calls"] = static_cast<double>(draws.size());
+  state.counters["textured"] = static_cast<double>(textures);
+  TearDown(table);
 }
-BENCHMARK(BM_Baseline_RawFillsTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_RecordedTableDraws)->Unit(benchmark::kMillisecond);
 
 void BM_TableSceneAllocations(benchmark::State& state) {
   Table table = BusyTable();

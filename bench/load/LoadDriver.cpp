@@ -2,10 +2,13 @@
 // players over loopback in a child process of their own, five to a table, playing hand after hand. Each
 // player packs when its turn comes, so hands keep cycling; the driver measures the time from sending a
 // pack to receiving the table's broadcast of it ("isPacked" on the player), the server's memory per
-// connection and its processor time.
+// connection and its processor time, split into seating (connect, log in, join, sit down) and play
+// (the measured window). The driver reports its own processor time beside the server's: a player loop
+// busy most of the window means the figures measure the driver, and it says so.
 //
-//   load_driver [players=200] [seconds=10] [player threads=2] [server threads=4]
-//   (the goal: 2000 players on 400 tables)
+//   load_driver [players=200] [seconds=10] [player loops=auto] [server threads=4]
+//   (auto: one loop per 1,250 players, at least 2, at most half the machine's cores)
+#include <poll.h>
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -67,32 +70,55 @@ double CpuSeconds() {
 }  // namespace
 
 // The players' side, in a process of its own so that they do not count in the server's memory figure.
-int RunPlayersProcess(const loadbench::PlayerOptions& options) {
+// Each phase is told to the server's side as one byte on `phases`.
+int RunPlayersProcess(loadbench::PlayerOptions options, int phases) {
+  options.onPhase = [phases](loadbench::Phase phase) {
+    const char byte = static_cast<char>('0' + static_cast<int>(phase));
+    if (::write(phases, &byte, 1) != 1) std::fprintf(stderr, "load_driver: cannot report a phase\n");
+  };
   const auto figures = loadbench::RunPlayers(options);
   const auto& l = figures.latencyMs;
-  std::printf("clients: %d asked, %d seated, %d failed\n", options.players, figures.seated, figures.failed);
+  std::printf("clients: %d asked, %d seated, %d failed, seated in %.1f s\n", options.players, figures.seated,
+              figures.failed, figures.seatingSeconds);
   std::printf("tables: %d (five seats each)\n", (figures.seated + 4) / 5);
   std::printf("actions measured over %.1f s: %zu packs (%.0f a second)\n", figures.measuredSeconds, l.size(),
               figures.measuredSeconds > 0 ? static_cast<double>(l.size()) / figures.measuredSeconds : 0.0);
   std::printf(
       "pack to its broadcast: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 < 10 ms)\n",
       Percentile(l, 0.5), Percentile(l, 0.9), Percentile(l, 0.99), Percentile(l, 1.0));
+  const double window = figures.measuredSeconds > 0 ? figures.measuredSeconds : 1;
+  double busiest = 0;
+  for (double cpu : figures.loopCpuSeconds)
+    busiest = std::max(busiest, cpu / window);
+  std::printf(
+      "driver processor time over the window: %.2f s (%.0f%% of one core; %zu player loops, the "
+      "busiest %.0f%% busy)\n",
+      figures.driverCpuSeconds, 100.0 * figures.driverCpuSeconds / window, figures.loopCpuSeconds.size(),
+      100.0 * busiest);
+  if (busiest > 0.7)
+    std::printf(
+        "warning: a player loop was busy %.0f%% of the window; the driver may be the bottleneck, "
+        "give it more loops\n",
+        100.0 * busiest);
   return figures.seated == options.players ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--players" && argc > 5) {
+  if (argc > 1 && std::string(argv[1]) == "--players" && argc > 6) {
     spdlog::set_level(spdlog::level::warn);
     loadbench::PlayerOptions options;
     options.port = static_cast<std::uint16_t>(std::atoi(argv[2]));
     options.players = std::atoi(argv[3]);
     options.seconds = std::atoi(argv[4]);
     options.threads = std::max(1, std::atoi(argv[5]));
-    return RunPlayersProcess(options);
+    return RunPlayersProcess(options, std::atoi(argv[6]));
   }
   const int clients = argc > 1 ? std::atoi(argv[1]) : 200;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
-  const int threads = std::max(1, argc > 3 ? std::atoi(argv[3]) : 2);
+  const int cores = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  const int autoLoops = std::clamp((clients + 1249) / 1250, 2, std::max(2, cores / 2));
+  const int threads =
+      std::max(1, argc > 3 && std::string(argv[3]) != "auto" ? std::atoi(argv[3]) : autoLoops);
   const int serverThreads = std::max(1, argc > 4 ? std::atoi(argv[4]) : 4);
   spdlog::set_level(spdlog::level::warn);
 
@@ -138,32 +164,67 @@ int main(int argc, char** argv) {
                                    std::to_string(server->Port()),
                                    std::to_string(clients),
                                    std::to_string(seconds),
-                                   std::to_string(threads)};
+                                   std::to_string(threads),
+                                   ""};
+  int phases[2];
+  if (::pipe(phases) != 0) {
+    std::fprintf(stderr, "load_driver: cannot make a pipe\n");
+    return 1;
+  }
+  args.back() = std::to_string(phases[1]);
   std::vector<char*> argvChild;
   for (auto& a : args)
     argvChild.push_back(a.data());
   argvChild.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(phases[0]);
     ::execv(argvChild[0], argvChild.data());
     ::_exit(127);
   }
+  ::close(phases[1]);
   const double cpuBefore = CpuSeconds();
-  const auto started = std::chrono::steady_clock::now();
+  const auto started = Clock::now();
+  // The server's processor time and the clock when each phase of the players began.
+  double cpuAt[3] = {-1, -1, -1};
+  Clock::time_point at[3];
   long peak = baseline;
   int status = 0;
+  bool phasesOpen = true;
   while (::waitpid(child, &status, WNOHANG) == 0) {
     peak = std::max(peak, ResidentKiB());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pollfd p{phases[0], POLLIN, 0};
+    if (phasesOpen && ::poll(&p, 1, 100) > 0) {
+      char byte = 0;
+      if (::read(phases[0], &byte, 1) != 1) {
+        phasesOpen = false;
+      } else if (byte >= '0' && byte <= '2') {
+        cpuAt[byte - '0'] = CpuSeconds();
+        at[byte - '0'] = Clock::now();
+      }
+    } else if (!phasesOpen) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
+  ::close(phases[0]);
   std::printf(
       "server process memory: %ld KiB idle, %ld KiB at most with the players; %.1f KiB per connection "
       "and seat (goal: under 16 KiB per connection)\n",
       baseline, peak, clients > 0 ? static_cast<double>(peak - baseline) / clients : 0.0);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double wall = std::chrono::duration<double>(Clock::now() - started).count();
   std::printf("server processor time: %.1f s in %.1f s of the run (%.0f%% of one core; %d network threads)\n",
               CpuSeconds() - cpuBefore, wall, wall > 0 ? 100.0 * (CpuSeconds() - cpuBefore) / wall : 0.0,
               serverThreads);
+  if (cpuAt[0] >= 0) {
+    const double seating = std::chrono::duration<double>(at[0] - started).count();
+    std::printf("server processor time, seating: %.2f s in %.1f s (%.0f%% of one core)\n",
+                cpuAt[0] - cpuBefore, seating, seating > 0 ? 100.0 * (cpuAt[0] - cpuBefore) / seating : 0.0);
+  }
+  if (cpuAt[1] >= 0 && cpuAt[2] >= 0) {
+    const double play = std::chrono::duration<double>(at[2] - at[1]).count();
+    std::printf("server processor time, play: %.2f s in %.1f s (%.0f%% of one core)\n", cpuAt[2] - cpuAt[1],
+                play, play > 0 ? 100.0 * (cpuAt[2] - cpuAt[1]) / play : 0.0);
+  }
   server->Stop();
   tables->Shutdown();
   tables.reset();

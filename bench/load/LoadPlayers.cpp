@@ -1,5 +1,7 @@
 #include "bench/load/LoadPlayers.h"
 
+#include <pthread.h>
+#include <time.h>
 #include <asio/connect.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -230,15 +232,34 @@ class Player : public std::enable_shared_from_this<Player> {
   Clock::time_point sentAt_{};
 };
 
-// Pings every player of a loop now and then, inside the server's idle time-out.
-void SchedulePings(asio::steady_timer& timer, std::vector<std::shared_ptr<Player>>& players) {
-  timer.expires_after(std::chrono::seconds(5));
-  timer.async_wait([&timer, &players](const asio::error_code& error) {
+// Pings every player of a loop once a period, inside the server's idle time-out, spread over the
+// period: each tick pings one slice of the players, so the server never sees them all at once.
+constexpr std::chrono::milliseconds kPingPeriod{5000};
+constexpr int kPingSlices = 50;
+
+void SchedulePings(asio::steady_timer& timer, std::vector<std::shared_ptr<Player>>& players, int slice) {
+  timer.expires_after(kPingPeriod / kPingSlices);
+  timer.async_wait([&timer, &players, slice](const asio::error_code& error) {
     if (error) return;
-    for (auto& p : players)
-      p->Ping();
-    SchedulePings(timer, players);
+    for (std::size_t i = static_cast<std::size_t>(slice); i < players.size(); i += kPingSlices)
+      players[i]->Ping();
+    SchedulePings(timer, players, (slice + 1) % kPingSlices);
   });
+}
+
+// The processor time a thread has used so far, in seconds.
+double ThreadCpuSeconds(std::thread& thread) {
+  clockid_t clock;
+  timespec used{};
+  if (::pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+    return 0;
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -261,7 +282,7 @@ PlayerFigures RunPlayers(const PlayerOptions& options) {
     for (int i = t; i < options.players; i += threads)
       mine.push_back(std::make_shared<Player>(loop, shared, "load" + std::to_string(i)));
     pingers.push_back(std::make_unique<asio::steady_timer>(loop.io));
-    SchedulePings(*pingers.back(), mine);
+    SchedulePings(*pingers.back(), mine, 0);
   }
   for (int t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
@@ -277,19 +298,31 @@ PlayerFigures RunPlayers(const PlayerOptions& options) {
     });
   }
 
-  const auto seatDeadline = Clock::now() + std::chrono::seconds(60);
+  const auto seatStart = Clock::now();
+  const auto seatDeadline = seatStart + std::chrono::seconds(120);
   while (Clock::now() < seatDeadline && shared.seated.load() + shared.failed.load() < options.players)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   PlayerFigures figures;
   figures.seated = shared.seated.load();
+  figures.seatingSeconds = std::chrono::duration<double>(Clock::now() - seatStart).count();
+  if (options.onPhase) options.onPhase(Phase::kSeated);
 
   // Let the tables get their first hands going, then measure.
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const auto from = Clock::now();
+  std::vector<double> loopCpuFrom;
+  for (auto& th : pool)
+    loopCpuFrom.push_back(ThreadCpuSeconds(th));
+  const double cpuFrom = ProcessCpuSeconds();
+  if (options.onPhase) options.onPhase(Phase::kMeasuring);
   shared.measureFrom = from.time_since_epoch().count();
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
   const auto until = Clock::now();
   shared.measureUntil = until.time_since_epoch().count();
+  if (options.onPhase) options.onPhase(Phase::kMeasured);
+  figures.driverCpuSeconds = ProcessCpuSeconds() - cpuFrom;
+  for (std::size_t t = 0; t < pool.size(); ++t)
+    figures.loopCpuSeconds.push_back(ThreadCpuSeconds(pool[t]) - loopCpuFrom[t]);
   // Packs sent just before the window closed get their answers.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   figures.measuredSeconds = std::chrono::duration<double>(until - from).count();

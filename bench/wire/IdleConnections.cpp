@@ -1,6 +1,6 @@
 // How many idle, logged-in connections one server process holds, and what each costs in memory.
 //
-//   tp_bench_wire_idle_connections [--connections=N]   (default 19,980)
+//   tp_bench_wire_idle_connections [--connections=N]   (default: the server's session limit, 19,000)
 //
 // Like the Google Benchmark targets it honours --benchmark_filter=REGEX: it runs when "IdleConnections"
 // matches.
@@ -9,6 +9,11 @@
 // few of its own); the connections come from four more child processes, each from its own loopback address
 // (one address to one port tops out near 28,000). Memory is the server's resident set, read before the
 // first connection (the baseline) and with every connection logged in and idle.
+//
+// The server runs with its defaults (those of teenpatti-server without options) but a free port: its
+// session limit, idle time-out and login deadline hold. More connections than the limit are asked for
+// only to see them turned away; the whole run stays well inside the idle time-out, so no idle
+// connection is dropped before the memory is read (the run says so if it did not).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -79,15 +84,11 @@ std::string Preamble(const std::string& name) {
   return out;
 }
 
-[[noreturn]] void RunServer(int portPipe, int stopPipe, int connections) {
+[[noreturn]] void RunServer(int portPipe, int stopPipe) {
   RaiseDescriptorLimit();
   spdlog::set_level(spdlog::level::err);
   server::net::ServerConfig config;
   config.port = 0;
-  config.threads = 2;
-  config.maxSessions = static_cast<std::size_t>(connections) + 10;
-  config.idleTimeout = std::chrono::seconds(600);
-  config.loginTimeout = std::chrono::seconds(600);
   server::net::Server server(config, std::make_shared<server::net::DevLoginCheck>());
   server.Start();
   const std::uint16_t port = server.Port();
@@ -149,7 +150,8 @@ std::string Preamble(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int connections = 19980;
+  const server::net::ServerConfig defaults;
+  int connections = static_cast<int>(defaults.maxSessions);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--connections=", 0) == 0) connections = std::atoi(arg.c_str() + 14);
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
   if (pipe(portPipe) || pipe(stopPipe) || pipe(reportPipe)) return 1;
 
   const pid_t serverPid = fork();
-  if (serverPid == 0) RunServer(portPipe[1], stopPipe[0], connections);
+  if (serverPid == 0) RunServer(portPipe[1], stopPipe[0]);
   std::uint16_t port = 0;
   if (read(portPipe[0], &port, sizeof port) != sizeof port) return 1;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -190,7 +192,18 @@ int main(int argc, char** argv) {
       "idle logged-in connections held by one server process: %d of %d asked (goal 20,000; the process "
       "descriptor limit is 20,000)\n",
       loggedIn, connections);
+  std::printf(
+      "server configuration: the defaults (%u network threads, at most %zu sessions, idle time-out "
+      "%lld s, login deadline %lld s)\n",
+      defaults.threads, defaults.maxSessions, static_cast<long long>(defaults.idleTimeout.count()),
+      static_cast<long long>(defaults.loginTimeout.count()));
   std::printf("time to connect and log in all: %.2f s\n", seconds);
+  const double measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (measured >= static_cast<double>(defaults.idleTimeout.count()))
+    std::printf(
+        "warning: the run took %.0f s, past the idle time-out; idle connections may have been dropped "
+        "before the memory was read\n",
+        measured);
   std::printf("server resident memory: %ld KiB with no connection (baseline), %ld KiB with %d\n", baseline,
               loaded, loggedIn);
   if (loggedIn > 0) {

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -235,16 +237,38 @@ bool BundledServer::Launch(const std::vector<std::string>& listen, std::string* 
   return fail("the bundled server did not start listening within " + std::to_string(timeoutSeconds) + " s");
 }
 
+namespace {
+
+// Waits until the child `pid` has exited and reaps it; false when it still runs after `limit`. The
+// wait is on the process itself (a process descriptor), so it ends the moment the child does; where
+// the kernel has none, the child is checked every millisecond.
+bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (process >= 0) {
+    pollfd p{process, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, static_cast<int>(limit.count()));
+    } while (ready < 0 && errno == EINTR);
+    ::close(process);
+    if (ready <= 0) return false;
+    return ::waitpid(pid, nullptr, 0) == pid;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
 void BundledServer::Stop() {
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
-    bool stopped = false;
-    for (int i = 0; i < 50 && !stopped; ++i) {
-      stopped = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
-      if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!stopped) {
-      engine::Log::Warning("the bundled server did not stop within 5 s; killing it");
+    if (!WaitForExit(pid_, stopGrace_)) {
+      engine::Log::Warning("the bundled server did not stop within {} ms; killing it", stopGrace_.count());
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,10 @@ class BundledServer {
   // returns false with a reason fit for the user: the server's own words when it said why it stopped.
   bool Start(const std::filesystem::path& executable, const std::filesystem::path& dataDir,
              const std::vector<std::string>& extraArguments, std::string* error, int timeoutSeconds = 15);
+  // Asks the server to stop and waits until it has; one that still runs after the grace time is
+  // killed.
   void Stop();
+  void SetStopGrace(std::chrono::milliseconds grace) { stopGrace_ = grace; }
 
   bool running() const { return pid_ > 0; }
   // Whether the started server still runs (false once it exited or was killed).
@@ -62,4 +66,5 @@ class BundledServer {
   int timeoutSeconds_ = 15;
   bool restarted_ = false;
   std::string adsUrl_;
+  std::chrono::milliseconds stopGrace_{5000};
 };

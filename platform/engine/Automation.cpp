@@ -1,6 +1,7 @@
 #include "platform/engine/Automation.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -127,6 +128,17 @@ bool Automation::Load(std::string_view script, std::string* error) {
     commands_.push_back(std::move(c));
   }
   return true;
+}
+
+std::string Automation::ScreenshotScript(std::string_view scene, double afterSeconds, std::string_view file) {
+  // A script line is trimmed and ends at a line break: such names would change on the way.
+  if (file.empty() || Trim(file) != file || file.find_first_of("\r\n") != std::string_view::npos ||
+      !(afterSeconds >= 0))
+    return {};
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", afterSeconds);
+  return "wait-scene " + std::string(scene) + "\nwait " + seconds + "\nscreenshot " + std::string(file) +
+         "\nquit\n";
 }
 
 bool Automation::LoadFile(const std::string& file, std::string* error) {

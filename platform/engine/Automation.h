@@ -50,6 +50,9 @@ class Automation {
   // Tree dump lines, one per object: "path\tkind\tactive=1\tvisible=1\trect=x,y,w,h\ttext=..." (text
   // escaped).
   static void DumpTree(const Engine& engine, std::ostream& out);
+  // The script that writes `file` once `scene` has been shown for `afterSeconds` of game time (0: its
+  // first frame) and then quits; empty when the file name cannot go on a script line.
+  static std::string ScreenshotScript(std::string_view scene, double afterSeconds, std::string_view file);
   static bool Visible(const Object& o);
   static std::string TextOf(const Object& o);
 

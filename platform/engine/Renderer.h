@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/engine/Color.h"
+#include "platform/engine/DrawRecord.h"
 #include "platform/engine/Geometry.h"
 
 namespace engine {
@@ -40,12 +41,16 @@ class Renderer {
 
   std::uint64_t DrawCalls() const { return drawCalls_; }
   void ResetCounters() { drawCalls_ = 0; }
+  // Appends every SDL call made from now on to `into` (null stops); for the benchmarks' baselines.
+  void Record(std::vector<DrawRecord>* into) { record_ = into; }
 
  private:
   void ApplyClip();
+  void RecordClip(const SDL_Rect* clip);
   SDL_Renderer* renderer_;
   std::vector<Rect> clips_;
   std::uint64_t drawCalls_ = 0;
+  std::vector<DrawRecord>* record_ = nullptr;
   float glyphScale_ = 1;
 };
 

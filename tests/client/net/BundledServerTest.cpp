@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -50,8 +51,31 @@ TEST(BundledServerTest, StartsTheServerOnAFreePortWithItsIdentityServiceAndStops
   EXPECT_GT(server.port(), 0);
   EXPECT_EQ(server.identityUrl().rfind("http://127.0.0.1:", 0), 0u) << server.identityUrl();
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "teenpatti.sqlite3"));
+  const pid_t pid = server.pid();
   server.Stop();
   EXPECT_FALSE(server.running());
+  // Stopped means gone and reaped: no process, not even a zombie, is left under its number.
+  EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BundledServerTest, AServerThatIgnoresTheStopRequestIsKilledAfterTheGraceTime) {
+  const auto dir = testsupport::FreshTestFolder("bundled-stubborn");
+  // Says it listens, then sleeps with the stop request ignored (kept across exec).
+  const auto script = dir / "stubborn-server";
+  std::ofstream(script) << "#!/bin/sh\ntrap '' TERM\necho 'teenpatti-server listening on 127.0.0.1:1'\n"
+                           "exec sleep 60\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  BundledServer server;
+  server.SetStopGrace(std::chrono::milliseconds(50));
+  std::string error;
+  ASSERT_TRUE(server.Start(script, dir / "data", {}, &error)) << error;
+  const pid_t pid = server.pid();
+  server.Stop();
+  EXPECT_FALSE(server.running());
+  EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
   std::filesystem::remove_all(dir);
 }
 

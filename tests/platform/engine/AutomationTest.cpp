@@ -1,3 +1,4 @@
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,6 +7,7 @@
 #include "platform/engine/Automation.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Gallery.h"
+#include "platform/engine/Image.h"
 #include "tests/platform/engine/EngineFixture.h"
 
 namespace enginetest {
@@ -122,6 +124,63 @@ TEST(AutomationParseTest, RejectsMalformedScripts) {
     EXPECT_FALSE(a.Load(std::string("# header\n") + bad + "\n", &error)) << bad;
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
   }
+}
+
+// Turns its object's picture from red to blue after the first frame it was drawn in.
+class TurnsBlue : public engine::Component {
+ protected:
+  void Update() override {
+    if (++updates_ == 2) GetObject().GetComponent<engine::Image>()->color = engine::Color{0, 0, 255, 255};
+  }
+
+ private:
+  int updates_ = 0;
+};
+
+using ScreenshotScriptTest = EngineFixture;
+
+TEST_F(ScreenshotScriptTest, CapturesTheFirstScenesFrameAfterTheGivenTime) {
+  struct Case {
+    double after;
+    Uint8 red, blue;
+  };
+  for (Case c : {Case{0, 255, 0}, Case{0.1, 0, 255}}) {
+    TearDown();
+    SetUp();
+    eng->RegisterScene("Solid", [](engine::Engine& e) {
+      engine::Object& o = e.CreateObject("Solid");
+      o.transform.Stretch();
+      o.AddComponent<engine::Image>().color = engine::Color{255, 0, 0, 255};
+      o.AddComponent<TurnsBlue>();
+    });
+    eng->LoadScene("Solid");
+    const std::string shot = (dir / "first.png").string();
+    auto a = std::make_unique<engine::Automation>();
+    std::string error;
+    ASSERT_TRUE(a->Load(engine::Automation::ScreenshotScript("Solid", c.after, shot), &error)) << error;
+    eng->SetAutomation(std::move(a));
+    for (int i = 0; i < 1000 && !eng->Quitting(); ++i)
+      eng->Step();
+    EXPECT_EQ(eng->ExitCode(), 0);
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_NE(png, nullptr) << c.after;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(png);
+    ASSERT_NE(rgba, nullptr);
+    const auto* centre = static_cast<const Uint8*>(rgba->pixels) + 360 * rgba->pitch + 640 * 4;
+    EXPECT_EQ(centre[0], c.red) << "after " << c.after << " s";
+    EXPECT_EQ(centre[2], c.blue) << "after " << c.after << " s";
+    SDL_FreeSurface(rgba);
+  }
+}
+
+TEST(ScreenshotScript, FileNamesThatAScriptLineWouldChangeAreRefused) {
+  for (const char* file : {"", " lead.png", "trail.png ", "two\nlines.png", "cr\r.png"})
+    EXPECT_EQ(engine::Automation::ScreenshotScript("Login", 0, file), "") << file;
+  EXPECT_EQ(engine::Automation::ScreenshotScript("Login", -1, "a.png"), "");
+  EXPECT_NE(
+      engine::Automation::ScreenshotScript("Login", 0, "/tmp/a b.png").find("screenshot /tmp/a b.png\n"),
+      std::string::npos);
 }
 
 }  // namespace
