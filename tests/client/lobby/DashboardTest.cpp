@@ -16,7 +16,7 @@
 #include "platform/netlib/User.h"
 #include "platform/netlib/UserVariable.h"
 #include "protocol/ParamObject.h"
-#include "server/game/AvatarServer.h"
+#include "server/avatar/AvatarServer.h"
 #include "tests/client/lobby/LobbyFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -283,13 +283,13 @@ class ProfilePictureTest : public LobbyFixture {
  protected:
   void Configure(server::lobby::LobbyConfig& c) override {
     std::string error;
-    avatars = server::game::AvatarServer::Start("127.0.0.1", 0, error);
+    avatars = server::avatar::AvatarServer::Start("127.0.0.1", 0, error);
     ASSERT_TRUE(avatars) << error;
     base = "http://127.0.0.1:" + std::to_string(avatars->Port()) + "/avatars/";
     c.avatarUrl = base + "{id}.png";
   }
   engine::Image& Picture() { return *Find("Canvas/TopBar/ProfilePic")->GetComponent<engine::Image>(); }
-  std::unique_ptr<server::game::AvatarServer> avatars;
+  std::unique_ptr<server::avatar::AvatarServer> avatars;
   std::string base;
 };
 

@@ -6,7 +6,7 @@
 
 #include "client/lobby/GameScrollView.h"
 #include "protocol/ParamObject.h"
-#include "server/game/AvatarServer.h"
+#include "server/avatar/AvatarServer.h"
 #include "tests/client/lobby/LobbyFixture.h"
 
 namespace lobbytest {
@@ -22,7 +22,7 @@ class LobbyScreenshots : public LobbyFixture {
   }
   void Configure(server::lobby::LobbyConfig& c) override {
     std::string error;
-    avatars = server::game::AvatarServer::Start("127.0.0.1", 0, error);
+    avatars = server::avatar::AvatarServer::Start("127.0.0.1", 0, error);
     if (avatars) c.avatarUrl = "http://127.0.0.1:" + std::to_string(avatars->Port()) + "/avatars/{id}.png";
   }
   void TearDown() override {
@@ -48,7 +48,7 @@ class LobbyScreenshots : public LobbyFixture {
     Ask(from, "points_transfer_request", params, "points_transfer_response");
   }
   std::string out;
-  std::unique_ptr<server::game::AvatarServer> avatars;
+  std::unique_ptr<server::avatar::AvatarServer> avatars;
 };
 
 TEST_F(LobbyScreenshots, Write) {
