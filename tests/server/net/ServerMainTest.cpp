@@ -91,7 +91,9 @@ class ServerMainTest : public ::testing::TestWithParam<int> {};
 TEST_P(ServerMainTest, ServesThenStopsCleanlyOnSignal) {
   const auto dataDir =
       std::filesystem::temp_directory_path() / ("tp-server-main-" + std::to_string(getpid()));
-  Process server = Launch({"--listen", "127.0.0.1:0", "--dev-logins", "--data-dir", dataDir.string()});
+  // Every port its own: the identity service's default port is fixed, and another server may hold it.
+  Process server = Launch({"--listen", "127.0.0.1:0", "--identity-listen", "127.0.0.1:0", "--dev-logins",
+                           "--data-dir", dataDir.string()});
   const std::uint16_t port = ReadPort(server);
   if (port == 0) kill(server.pid, SIGKILL);
   ASSERT_NE(port, 0);
