@@ -1,6 +1,8 @@
 #include "client/lobby/LobbyWidgets.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "client/lobby/CustomToggle.h"
 #include "client/services/language/LanguageManager.h"
@@ -12,7 +14,9 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/TextInput.h"
+#include "platform/engine/Texture.h"
 
 namespace lobbyui {
 
@@ -109,7 +113,10 @@ CustomToggle& Switch(engine::Engine& engine, engine::Object& parent, std::string
 engine::Image& ChipIcon(engine::Engine& engine, engine::Object& parent, std::string_view name, float x,
                         float y, float size) {
   engine::Image& icon = Box(engine, parent, name, x, y, size, size, engine::kWhite);
-  if (!engine.DefaultSprites().empty()) icon.SetSprite(engine.DefaultSprites().front());
+  // Drawn at the size it is made: the software renderer scales a copy that crosses the screen's
+  // edge (a carousel card half in view) through a new surface on every frame.
+  if (auto chip = engine::Texture::Chip(engine.GetRenderer().Get(), static_cast<int>(std::lround(size))))
+    icon.SetSprite(engine::Sprite{std::move(chip), {}});
   icon.raycastTarget = false;
   return icon;
 }
