@@ -86,9 +86,10 @@ void Dealer(engine::Engine& engine, engine::Object& table, GameController& contr
   // The dealer choices beside the dealer: each asks the table for its dealer.
   engine::Object& choices = scenekit::Placed(engine, table, "DealerChoices", 700, 62, 120, 40);
   for (int i = 0; i < static_cast<int>(art.dealers.size()); ++i) {
-    engine::Object& choice = scenekit::Placed(engine, choices, "btnDealer" + std::to_string(i),
-                                              static_cast<float>(i) * 40, 0, 36, 36);
-    choice.AddComponent<engine::Image>().SetSprite(art.dealers[static_cast<std::size_t>(i)]);
+    engine::Object& choice =
+        scenekit::Placed(engine, choices, "btnDealer" + std::to_string(i), static_cast<float>(i) * 40, 0,
+                         TableArt::kDealerChoiceSize, TableArt::kDealerChoiceSize);
+    choice.AddComponent<engine::Image>().SetSprite(art.dealerChoices[static_cast<std::size_t>(i)]);
     auto& handler = choice.AddComponent<DealerChangeHandler>();
     handler.dealerNumber = i;
     choice.AddComponent<engine::Button>().onClick.AddListener([&handler] { handler.OnClick(); });

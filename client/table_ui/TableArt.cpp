@@ -38,8 +38,11 @@ void TableArt::Paint(engine::Engine& engine) {
   crown = {PicturePainter::Crown(renderer, 40, 28), {}};
   tableTop = {PicturePainter::TableTop(renderer, 1280, 720), {}};
   dealers.clear();
-  for (int i = 0; i < PicturePainter::kDealerCount; ++i)
+  dealerChoices.clear();
+  for (int i = 0; i < PicturePainter::kDealerCount; ++i) {
     dealers.push_back({PicturePainter::Dealer(renderer, 96, i), {}});
+    dealerChoices.push_back({PicturePainter::Dealer(renderer, kDealerChoiceSize, i), {}});
+  }
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
           .count();

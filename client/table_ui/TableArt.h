@@ -23,6 +23,10 @@ class TableArt final : public engine::Component {
   engine::Sprite crown;
   engine::Sprite tableTop;  // 1280x720
   std::vector<engine::Sprite> dealers;
+  // The same dealers at the size of the choice buttons: a texture drawn at two sizes in one frame is
+  // scaled anew by the software renderer each time, which allocates.
+  static constexpr int kDealerChoiceSize = 36;
+  std::vector<engine::Sprite> dealerChoices;
 
  private:
   void Paint(engine::Engine& engine);
