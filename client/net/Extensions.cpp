@@ -7,11 +7,11 @@
 
 std::string Extensions::GetDescription(CommandType commandType) {
   switch (commandType) {
-#define X(Member, Value, Wire) \
-  case CommandType::Member:    \
-    return Wire;
-    TP_COMMAND_TYPES(X)
-#undef X
+#define TP_X(member, wire, place) \
+  case CommandType::member:       \
+    return std::string(protocol::request::k##member);
+    TP_PROTOCOL_ROOM_REQUESTS(TP_X)
+#undef TP_X
   }
   return {};
 }

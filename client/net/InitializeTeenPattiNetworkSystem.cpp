@@ -205,6 +205,8 @@ void InitializeTeenPattiNetworkSystem::OnExtensionResponse(const ServerEvent& e)
       const std::string* message = params->FindUtfString("message");
       ToastError(message != nullptr ? *message : std::string());
     }
+  } else {
+    Trace("Action for cmd=" + e.cmd + " not found!");
   }
 }
 

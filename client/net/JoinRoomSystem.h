@@ -3,6 +3,7 @@
 
 #include "client/ecs/TeenPattiContext.h"
 #include "platform/ecs/ReactiveSystem.h"
+#include "protocol/Commands.h"
 
 class Contexts;
 
@@ -10,8 +11,9 @@ class Contexts;
 // requests go straight to the zone: no token, no room.
 class JoinRoomSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
  public:
-  static constexpr const char* ReqJoin = "req::join::teenpatti";
-  static constexpr const char* ReqJoinTeenpattiByReferral = "req::join::teenpatti::referral";
+  static constexpr const char* ReqJoin = protocol::request::kJoinTeenPatti.data();
+  static constexpr const char* ReqJoinTeenpattiByReferral =
+      protocol::request::kJoinTeenPattiByReferral.data();
 
   explicit JoinRoomSystem(Contexts& contexts);
 

@@ -2,14 +2,14 @@
 
 #include "client/services/language/LanguageManager.h"
 #include "platform/netlib/ServerClient.h"
+#include "protocol/ErrorCode.h"
 
 void ServerErrorCode::Install() {
-  // In the chosen language: the rendered text is what the player reads.
-  netlib::ServerClient::SetErrorMessage(
-      200, LanguageManager::GetString("error_200", "You are a {0}, You can not play the game!!"));
-  netlib::ServerClient::SetErrorMessage(
-      201, LanguageManager::GetString("error_201", "Download latest version to play the game!!"));
-  netlib::ServerClient::SetErrorMessage(202, LanguageManager::GetString("error_202", "Room is full!!"));
-  netlib::ServerClient::SetErrorMessage(203,
-                                        LanguageManager::GetString("error_203", "Invalid referral code!!"));
+  // The game's own codes (200 and up), in the chosen language ("error_200", ...): the rendered text is
+  // what the player reads. The wire's codes keep their English templates.
+#define TP_X(name, value, text) \
+  if (value >= 200)             \
+    netlib::ServerClient::SetErrorMessage(value, LanguageManager::GetString("error_" #value, text));
+  TP_PROTOCOL_ERROR_CODES(TP_X)
+#undef TP_X
 }

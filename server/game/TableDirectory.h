@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Commands.h"
 #include "server/game/GameConfig.h"
 #include "server/net/RequestHandler.h"
 #include "server/net/fwd.h"
@@ -29,8 +30,8 @@ class TableRoom;
 // names a boot amount. Handlers run on the zone's strand; tables run on their rooms' strands.
 class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
  public:
-  static constexpr const char* kJoinByBoot = "req::join::teenpatti";
-  static constexpr const char* kJoinByReferral = "req::join::teenpatti::referral";
+  static constexpr const char* kJoinByBoot = protocol::request::kJoinTeenPatti.data();
+  static constexpr const char* kJoinByReferral = protocol::request::kJoinTeenPattiByReferral.data();
 
   TableDirectory(net::Zone& zone, lobby::LobbyModule& lobby, GameConfig config);
   ~TableDirectory();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <variant>
 
+#include "protocol/Commands.h"
 #include "protocol/ErrorCode.h"
 #include "protocol/Fields.h"
 #include "protocol/Message.h"
@@ -49,10 +50,6 @@ TableSettings SettingsFor(const GameConfig& config, const lobby::BootTable& boot
 bool InHand(GameState state) {
   return state != GameState::Stop && state != GameState::CountDown && state != GameState::Result;
 }
-
-constexpr const char* kCommands[] = {"control.place_bet",          "control.pack",
-                                     "control.see_cards",          "control.side_show",
-                                     "control.side_show_response", "control.sit_out"};
 
 // Reads a key of a request; the first missing or mistyped key is named in `error`.
 class RequestReader {
@@ -134,8 +131,8 @@ bool TableRoom::Open() {
   events_.clear();
   std::weak_ptr<TableRoom> weak = weak_from_this();
   room_ = zone_.CreateRoom(settings, [&](net::Room& room) {
-    for (const char* cmd : kCommands) {
-      room.AddRequestHandler(cmd, [weak](const net::ExtensionRequest& r) {
+    for (const std::string_view cmd : protocol::RequestsAt<protocol::Place::kTable>()) {
+      room.AddRequestHandler(std::string(cmd), [weak](const net::ExtensionRequest& r) {
         if (auto self = weak.lock()) self->Handle(r);
       });
     }
@@ -330,25 +327,26 @@ void TableRoom::Handle(const net::ExtensionRequest& request) {
   const UserId id = request.user->Id();
   RequestReader read(*request.params);
   const std::string& cmd = request.cmd;
-  if (cmd == "control.place_bet") {
+  namespace wire = protocol::request;
+  if (cmd == wire::kPlaceBet) {
     BetRequest bet;
     bet.bet = read.Long("bet");
     bet.isBlind = read.Bool("isBlind");
     bet.show = read.Bool("show");
     bet.tableShow = read.Bool("table_show");
     if (read.Ok()) table_.PlaceBet(id, bet);
-  } else if (cmd == "control.pack") {
+  } else if (cmd == wire::kPack) {
     table_.Pack(id);
-  } else if (cmd == "control.see_cards") {
+  } else if (cmd == wire::kSeeCards) {
     table_.SeeCards(id);
-  } else if (cmd == "control.side_show") {
+  } else if (cmd == wire::kSideShow) {
     const std::int64_t bet = read.Long("bet");
     const bool isBlind = read.Bool("isBlind");
     if (read.Ok()) table_.SideShow(id, bet, isBlind);
-  } else if (cmd == "control.side_show_response") {
+  } else if (cmd == wire::kSideShowResponse) {
     const bool accept = read.Bool("isAccept");
     if (read.Ok()) table_.SideShowResponse(id, accept);
-  } else if (cmd == "control.sit_out") {
+  } else if (cmd == wire::kSitOut) {
     const bool sitOut = read.Bool("isSitOut");
     if (read.Ok()) table_.SitOut(id, sitOut);
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "protocol/Commands.h"
 #include "protocol/ParamArray.h"
 #include "server/lobby/DisplayNameRule.h"
 #include "server/net/Room.h"
@@ -101,27 +102,15 @@ const char* StatusName(ContestConfig::Status status) {
   return "FINISHED";
 }
 
-// The lobby room's commands by wire name.
-const std::vector<std::string> kCommands = {"control.chips",
-                                            "control.chips_diff",
-                                            "control.contests",
-                                            "control.contests_info",
-                                            "control.check_my_contest",
-                                            "control.fetch_daily_bonus",
-                                            "control.fetch_profile",
-                                            "control.change_name",
-                                            "control.fetch_preference",
-                                            "control.video_request",
-                                            "control.video_fetch",
-                                            "control.video_seen",
-                                            "control.points_transfer_request",
-                                            "control.coin_transfer_req",
-                                            "control.coin_transfer_response",
-                                            "control.link_account",
-                                            "control.delete_user",
-                                            "control.fetch_boot_amounts",
-                                            "control.send_tips",
-                                            "control.user_pause"};
+// The lobby room's commands by wire name: the lobby's and those it also takes at the tables.
+const std::vector<std::string> kCommands = [] {
+  std::vector<std::string> all;
+  for (const std::string_view cmd : protocol::RequestsAt<protocol::Place::kLobby>())
+    all.emplace_back(cmd);
+  for (const std::string_view cmd : protocol::RequestsAt<protocol::Place::kLobbyAndTable>())
+    all.emplace_back(cmd);
+  return all;
+}();
 
 // Commands whose answer carries "success" and a "message", by the answer's name.
 const char* FeatureAnswer(std::string_view cmd) {
@@ -172,8 +161,8 @@ void LobbyService::Install(net::Room& lobby) {
 
 void LobbyService::InstallTableCommands(net::Room& table) {
   auto self = shared_from_this();
-  for (const char* cmd : {"control.send_tips", "control.user_pause"})
-    table.AddRequestHandler(cmd, [self](const net::ExtensionRequest& r) { self->Handle(r); });
+  for (const std::string_view cmd : protocol::RequestsAt<protocol::Place::kLobbyAndTable>())
+    table.AddRequestHandler(std::string(cmd), [self](const net::ExtensionRequest& r) { self->Handle(r); });
 }
 
 std::int64_t LobbyService::Now() const {

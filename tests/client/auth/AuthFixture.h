@@ -28,6 +28,7 @@
 #include "platform/identity/SessionFile.h"
 #include "platform/identity/User.h"
 #include "platform/netlib/ServerClient.h"
+#include "protocol/Commands.h"
 #include "protocol/ParamObject.h"
 #include "server/identity/IdentityService.h"
 #include "server/identity/OutboxSmsGateway.h"
@@ -172,10 +173,10 @@ class AuthFixture : public testsupport::ProgramFixture {
     server::net::RoomSettings settings;
     settings.name = "The Lobby";
     game->GetZone().CreateRoom(settings, [this, verifier](server::net::Room& room) {
-#define TP_AUTHTEST_WIRE(Member, Value, Wire) Wire,
-      for (const char* wire : {TP_COMMAND_TYPES(TP_AUTHTEST_WIRE)}) {
-#undef TP_AUTHTEST_WIRE
-        const std::string cmd = wire;
+      for (const protocol::Command& command : protocol::kCommands) {
+        if (command.direction != protocol::Direction::kToServer || command.place == protocol::Place::kZone)
+          continue;
+        const std::string cmd(command.wire);
         room.AddRequestHandler(cmd, [this, verifier](const server::net::ExtensionRequest& r) {
           {
             std::lock_guard<std::mutex> hold(lock);
@@ -220,9 +221,7 @@ class AuthFixture : public testsupport::ProgramFixture {
     FramesUntil([] { return false; }, time);
   }
 
-  engine::Object* Find(const std::string& path) {
-    return eng->FindObject(path);
-  }
+  engine::Object* Find(const std::string& path) { return eng->FindObject(path); }
   void Click(const std::string& path) {
     engine::Object* o = Find(path);
     ASSERT_NE(o, nullptr) << path;
@@ -240,9 +239,7 @@ class AuthFixture : public testsupport::ProgramFixture {
   std::string ToastText() {
     return Toast::Instance ? testsupport::WithoutFontTags(Toast::Instance->message->Text()) : "";
   }
-  bool Logged(const std::string& text) {
-    return log->Contains(text);
-  }
+  bool Logged(const std::string& text) { return log->Contains(text); }
   int LoggedCount(const std::string& text) {
     int n = 0;
     for (const auto& line : log->Lines())
@@ -254,9 +251,7 @@ class AuthFixture : public testsupport::ProgramFixture {
     auto& service = LoginConnectionService::singleton();
     return eng->ActiveSceneName() == scenes::kDashboard && service.client && service.client->MySelf();
   }
-  std::shared_ptr<platform::identity::User> CurrentUser() {
-    return auth->auth()->CurrentUser();
-  }
+  std::shared_ptr<platform::identity::User> CurrentUser() { return auth->auth()->CurrentUser(); }
   std::string ServerUserName() {
     auto& service = LoginConnectionService::singleton();
     return service.client && service.client->MySelf() ? service.client->MySelf()->Name() : "";

@@ -6,6 +6,7 @@
 #include "client/ecs/NetworkContext.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/netlib/Room.h"
+#include "protocol/Commands.h"
 #include "protocol/ParamArray.h"
 #include "protocol/ParamObject.h"
 #include "tests/support/ConnectionFixture.h"
@@ -186,6 +187,25 @@ TEST_F(LobbyWithoutConnectionTest, SendsNothingAndStillReportsTheScreen) {
   EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
   Seconds(3.0f);
   EXPECT_FALSE(log.Contains("control.chips")) << "nor later";
+}
+
+// Every response the list gives the lobby has a reader there. The account's deletion goes last: it
+// starts the second link of a merge.
+TEST_F(LobbyHandlerTest, EveryResponseTheListGivesTheLobbyHasAReader) {
+  testsupport::LogCapture log;
+  std::vector<std::string_view> responses;
+  for (const protocol::Command& c : protocol::kCommands) {
+    if (c.direction == protocol::Direction::kToClient && protocol::InLobby(c.place))
+      responses.push_back(c.wire);
+  }
+  std::stable_partition(responses.begin(), responses.end(),
+                        [](std::string_view r) { return r != protocol::response::kDeleteUser; });
+  for (const std::string_view cmd : responses) {
+    Answer("The Lobby", std::string(cmd), protocol::ParamObject::Create());
+    EXPECT_FALSE(log.Contains("Action for cmd=" + std::string(cmd) + " not found!")) << cmd;
+  }
+  Answer("The Lobby", "not_in_the_list", protocol::ParamObject::Create());
+  EXPECT_TRUE(log.Contains("Action for cmd=not_in_the_list not found!")) << "the check can fail";
 }
 
 }  // namespace

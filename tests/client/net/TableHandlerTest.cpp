@@ -10,6 +10,7 @@
 #include "platform/netlib/RoomVariable.h"
 #include "platform/netlib/User.h"
 #include "platform/netlib/UserVariable.h"
+#include "protocol/Commands.h"
 #include "protocol/ParamObject.h"
 #include "tests/support/ConnectionFixture.h"
 #include "tests/support/LogCapture.h"
@@ -342,6 +343,19 @@ TEST_F(TableHandlerTest, ResponsesBecomeEntitiesOrToasts) {
   refused->PutUtfString("message", "Not enough chips.");
   Answer("Table 1", "send_tips_response", refused);
   EXPECT_EQ(ToastText(), "Not enough chips.");
+}
+
+TEST_F(TableHandlerTest, EveryResponseTheListGivesTheTableHasAReader) {
+  AshaJoins("Table 1");
+  testsupport::LogCapture log;
+  for (const protocol::Command& c : protocol::kCommands) {
+    if (c.direction != protocol::Direction::kToClient || !protocol::InTable(c.place)) continue;
+    const std::string cmd(c.wire);
+    Answer("Table 1", cmd, protocol::ParamObject::Create());
+    EXPECT_FALSE(log.Contains("Action for cmd=" + cmd + " not found!")) << cmd;
+  }
+  Answer("Table 1", "not_in_the_list", protocol::ParamObject::Create());
+  EXPECT_TRUE(log.Contains("Action for cmd=not_in_the_list not found!")) << "the check can fail";
 }
 
 TEST_F(TableHandlerTest, ARoomJoinErrorIsLoggedAndToasted) {
