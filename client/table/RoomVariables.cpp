@@ -1,6 +1,5 @@
 #include "client/table/RoomVariables.h"
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "client/ecs/TeenPattiContext.h"
 #include "platform/engine/Log.h"
 #include "platform/netlib/RoomVariable.h"
+#include "protocol/WholeNumber.h"
 
 namespace roomvariables {
 namespace {
@@ -22,26 +22,6 @@ struct Row {
   Read read;
   std::function<void(TeenPattiEntity&, const netlib::RoomVariable&, std::int64_t)> write;
 };
-
-// Amounts come as doubles and are kept as whole chips, truncated toward zero.
-std::optional<std::int64_t> Whole(const netlib::RoomVariable& v) {
-  double d = 0;
-  switch (v.Type()) {
-    case ValueType::kDouble:
-      d = v.GetDoubleValue();
-      break;
-    case ValueType::kInt:
-      return v.GetIntValue();
-    case ValueType::kLong:
-      return v.GetLongValue();
-    default:
-      return std::nullopt;
-  }
-  d = std::trunc(d);
-  // [-2^63, 2^63) holds every value of int64; both bounds are exact doubles.
-  if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
-  return static_cast<std::int64_t>(d);
-}
 
 const Row kRows[] = {
     {"boot", Read::kWhole, [](TeenPattiEntity& r, const auto&, std::int64_t n) { r.ReplaceRoomBoot(n); }},
@@ -88,7 +68,7 @@ bool Apply(TeenPattiEntity& room, const netlib::RoomVariable& variable) {
     bool fits = false;
     switch (row.read) {
       case Read::kWhole:
-        if (const auto n = Whole(variable)) {
+        if (const auto n = protocol::WholeNumber(variable.Value())) {
           whole = *n;
           fits = true;
         }

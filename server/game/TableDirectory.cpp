@@ -11,6 +11,7 @@
 #include "protocol/Fields.h"
 #include "protocol/Message.h"
 #include "protocol/ParamArray.h"
+#include "protocol/WholeNumber.h"
 #include "server/game/TableRoom.h"
 #include "server/lobby/LobbyModule.h"
 #include "server/net/Room.h"
@@ -137,21 +138,7 @@ const lobby::BootTable* TableDirectory::FindBoot(const protocol::ParamObject& pa
   const auto* value = params.Find("boot_amount");
   present = value != nullptr && !value->IsNull();
   if (!present) return nullptr;
-  std::int64_t boot = -1;
-  switch (value->Type()) {
-    case protocol::ValueType::kInt:
-      boot = value->AsInt();
-      break;
-    case protocol::ValueType::kLong:
-      boot = value->AsLong();
-      break;
-    case protocol::ValueType::kDouble:
-      if (value->AsDouble() >= 0 && value->AsDouble() < 9.0e15)
-        boot = static_cast<std::int64_t>(value->AsDouble());
-      break;
-    default:
-      break;
-  }
+  const std::int64_t boot = protocol::WholeNumber(*value).value_or(-1);
   const auto& boots = lobby_.config.bootTables;
   const auto it = std::find_if(boots.begin(), boots.end(), [&](const auto& b) { return b.boot == boot; });
   return it == boots.end() ? nullptr : &*it;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <asio/post.hpp>
-#include <cmath>
 #include <limits>
 #include <variant>
 
@@ -13,6 +12,7 @@
 #include "protocol/Fields.h"
 #include "protocol/Message.h"
 #include "protocol/ParamArray.h"
+#include "protocol/WholeNumber.h"
 #include "server/bots/BotDriver.h"
 #include "server/bots/BotSeating.h"
 #include "server/game/WireValues.h"
@@ -62,25 +62,9 @@ class RequestReader {
     Fail(key, "a bool");
     return false;
   }
-  // A whole number may arrive as int32, int64 or a whole double.
   std::int64_t Long(std::string_view key) {
     const auto* v = params_.Find(key);
-    if (v) {
-      switch (v->Type()) {
-        case protocol::ValueType::kInt:
-          return v->AsInt();
-        case protocol::ValueType::kLong:
-          return v->AsLong();
-        case protocol::ValueType::kDouble: {
-          const double d = v->AsDouble();
-          if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
-            return static_cast<std::int64_t>(d);
-          break;
-        }
-        default:
-          break;
-      }
-    }
+    if (const auto n = v ? protocol::WholeNumber(*v) : std::nullopt) return *n;
     Fail(key, "a whole number");
     return 0;
   }

@@ -11,6 +11,7 @@
 
 #include "protocol/Commands.h"
 #include "protocol/ParamArray.h"
+#include "protocol/WholeNumber.h"
 #include "server/lobby/DisplayNameRule.h"
 #include "server/net/Room.h"
 #include "server/net/User.h"
@@ -49,36 +50,9 @@ std::shared_ptr<protocol::ParamObject> Result(bool success, const std::string& m
   return reply;
 }
 
-// A whole number however the client typed it: int32, int64 or a whole double.
 std::optional<std::int64_t> WholeNumber(const protocol::ParamObject& params, std::string_view key) {
   const auto* value = params.Find(key);
-  if (!value) return std::nullopt;
-  switch (value->Type()) {
-    case protocol::ValueType::kInt:
-      return value->AsInt();
-    case protocol::ValueType::kLong:
-      return value->AsLong();
-    case protocol::ValueType::kDouble: {
-      const double d = value->AsDouble();
-      if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15) return std::nullopt;
-      return static_cast<std::int64_t>(d);
-    }
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<double> Number(const protocol::ParamValue& value) {
-  switch (value.Type()) {
-    case protocol::ValueType::kInt:
-      return value.AsInt();
-    case protocol::ValueType::kLong:
-      return static_cast<double>(value.AsLong());
-    case protocol::ValueType::kDouble:
-      return std::isfinite(value.AsDouble()) ? std::optional<double>(value.AsDouble()) : std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return value ? protocol::WholeNumber(*value) : std::nullopt;
 }
 
 std::string Echo(std::string_view text) {
@@ -233,8 +207,8 @@ std::int64_t LobbyService::OffsetOf(const net::ExtensionRequest& r) {
   const auto* value = r.params->Find("offset-seconds");
   std::lock_guard lock(offsetsMutex_);
   if (value) {
-    if (const auto seconds = Number(*value)) {
-      const auto offset = std::clamp(static_cast<std::int64_t>(*seconds), kMinOffset, kMaxOffset);
+    if (const auto seconds = protocol::WholeNumber(*value)) {
+      const auto offset = std::clamp(*seconds, kMinOffset, kMaxOffset);
       offsets_[r.user->Name()] = offset;
       return offset;
     }
@@ -282,9 +256,9 @@ void LobbyService::AwardFinishedContests() {
 std::int64_t LobbyService::ContestFor(const net::User& user) const {
   const auto value = user.GetVariable("contest_id");
   if (!value) return 0;
-  const auto number = Number(*value);
-  if (!number || *number != std::trunc(*number) || *number <= 0 || *number > 9.0e15) return 0;
-  const auto* contest = config_.FindContest(static_cast<std::int64_t>(*number));
+  const auto number = protocol::WholeNumber(*value);
+  if (!number || *number <= 0) return 0;
+  const auto* contest = config_.FindContest(*number);
   return contest && contest->StatusAt(Now()) == ContestConfig::Status::kRunning ? contest->id : 0;
 }
 
@@ -312,10 +286,8 @@ void LobbyService::ContestsInfo(const net::ExtensionRequest& r, const store::Acc
                  {"ranks", json::array()},
                  {"rules", json::array()}};
   const auto* value = r.params->Find("contest_id");
-  const auto id = value ? Number(*value) : std::nullopt;
-  const ContestConfig* contest = id && *id == std::trunc(*id) && std::fabs(*id) < 9.0e15
-                                     ? config_.FindContest(static_cast<std::int64_t>(*id))
-                                     : nullptr;
+  const auto id = value ? protocol::WholeNumber(*value) : std::nullopt;
+  const ContestConfig* contest = id ? config_.FindContest(*id) : nullptr;
   if (!contest) {
     detail["message"] = "No such contest.";
     r.user->SendResponse("contests_info", ValueReply(detail));
