@@ -46,6 +46,14 @@ void MainThreadDispatcher::executeCoroutine(engine::Routine routine) {
   });
 }
 
+bool MainThreadDispatcher::HasQueuedWork() {
+  for (const Queue* queue :
+       {&actionQueuesUpdateFunc, &actionQueuesLateUpdateFunc, &actionQueuesFixedUpdateFunc}) {
+    if (!queue->noActionQueueToExecute.load(std::memory_order_acquire)) return true;
+  }
+  return false;
+}
+
 void MainThreadDispatcher::Drain(Queue& queue, std::vector<std::function<void()>>& copied) {
   if (queue.noActionQueueToExecute.load(std::memory_order_acquire)) return;
   copied.clear();

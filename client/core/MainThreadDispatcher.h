@@ -26,6 +26,8 @@ class MainThreadDispatcher final : public engine::Component {
   static void executeInFixedUpdate(std::function<void()> action);
   // Starts `routine` on the dispatcher object during a coming update step, when the dispatcher exists.
   static void executeCoroutine(engine::Routine routine);
+  // Callable from any thread: some action waits for the next frame.
+  static bool HasQueuedWork();
 
  protected:
   void Awake() override;

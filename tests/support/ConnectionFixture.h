@@ -87,7 +87,7 @@ class ConnectionFixture : public testsupport::ProgramFixture {
   // all of that go out and the answers come in.
   void SettleLobbyStart() {
     Seconds(2.2f);
-    FramesUntil([] { return false; }, std::chrono::milliseconds(200));
+    SettleFrames(100);
   }
   netlib::ServerClient& Client() { return *contexts->network.connection().value; }
   // Has the server answer from `room` with the response `cmd` carrying `payload` (the test server's

@@ -12,9 +12,12 @@
 #include <thread>
 
 #include "client/core/AppEngine.h"
+#include "client/core/MainThreadDispatcher.h"
 #include "client/ecs/Contexts.h"
+#include "client/ecs/NetworkContext.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/netlib/ServerClient.h"
 #include "tests/support/HeadlessEngine.h"
 
 namespace testsupport {
@@ -40,17 +43,25 @@ class ProgramFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i)
       eng->Step();
   }
-  // Runs frames, each also waiting a little for the network and worker threads, until `done` or the time is
-  // up.
-  bool FramesUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
+  // The bound of a wait: a minute of game time. A condition that comes true at all does so long before,
+  // on any machine; the bound only ends a test that would otherwise hang.
+  static constexpr int kPatientFrames = 60 * 60;
+
+  // Runs frames until `done`, at most `frames` of them. Between two frames the frame thread lets the
+  // network and worker threads run until one of them has queued something for it (a server event, a
+  // dispatcher action), or for at most kIdleWait when nothing comes, so that game time (timers, routines)
+  // still moves on while the test waits for it. A slower machine runs the same frames, only later.
+  bool FramesUntil(const std::function<bool()>& done, int frames = kPatientFrames) {
+    for (int i = 0; i < frames; ++i) {
       eng->Step();
       if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      AwaitOtherThreads();
     }
     return false;
+  }
+  // Runs `frames` frames as FramesUntil does: for checks that nothing more arrives.
+  void SettleFrames(int frames) {
+    FramesUntil([] { return false; }, frames);
   }
   // Runs frames until `seconds` of game time have passed.
   void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
@@ -58,6 +69,21 @@ class ProgramFixture : public ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<engine::Engine> eng;
   Contexts* contexts = nullptr;
+
+ private:
+  static constexpr std::chrono::milliseconds kIdleWait{2};
+
+  bool WorkQueued() const {
+    if (MainThreadDispatcher::HasQueuedWork()) return true;
+    if (contexts == nullptr || !contexts->network.hasConnection()) return false;
+    const auto& client = contexts->network.connection().value;
+    return client && client->PendingEventCount() > 0;
+  }
+  void AwaitOtherThreads() const {
+    const auto until = std::chrono::steady_clock::now() + kIdleWait;
+    while (!WorkQueued() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 };
 
 }  // namespace testsupport

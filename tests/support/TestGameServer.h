@@ -8,10 +8,10 @@
 //   "set_my_vars"    sets the sender's user variables to the object "vars" (null removes)
 //   "set_room_vars"  sets the room's variables to the object "vars" (null removes)
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "protocol/ParamObject.h"
@@ -95,27 +95,30 @@ class TestGameServer {
     std::lock_guard<std::mutex> hold(lock_);
     received_.clear();
   }
-  // Waits until `count` requests arrived (or the time is up) and returns them.
+  // Waits until `count` requests arrived, woken by each one, and returns them; after `timeout` (generous
+  // by default: it only ends a test that would hang) it returns what came.
   std::vector<ReceivedRequest> WaitFor(std::size_t count,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until && Received().size() < count) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return Received();
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    std::unique_lock<std::mutex> hold(lock_);
+    arrived_.wait_for(hold, timeout, [&] { return received_.size() >= count; });
+    return received_;
   }
 
  private:
   server::net::RequestHandler Recorder(std::string where) {
     return [this, where = std::move(where)](const server::net::ExtensionRequest& r) {
-      std::lock_guard<std::mutex> hold(lock_);
-      received_.push_back({where, r.cmd, r.params});
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        received_.push_back({where, r.cmd, r.params});
+      }
+      arrived_.notify_all();
     };
   }
 
   std::vector<std::string> commands_;
   std::unique_ptr<server::net::Server> server_;
   std::mutex lock_;
+  std::condition_variable arrived_;
   std::vector<ReceivedRequest> received_;
 };
 

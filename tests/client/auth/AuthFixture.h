@@ -212,15 +212,6 @@ class AuthFixture : public testsupport::ProgramFixture {
     return found;
   }
 
-  // Sign-in runs through the identity service: more time than the program fixture's default.
-  bool FramesUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    return ProgramFixture::FramesUntil(done, timeout);
-  }
-  void Wait(std::chrono::milliseconds time) {
-    FramesUntil([] { return false; }, time);
-  }
-
   engine::Object* Find(const std::string& path) { return eng->FindObject(path); }
   void Click(const std::string& path) {
     engine::Object* o = Find(path);

@@ -168,7 +168,7 @@ TEST_F(AuthManagerTest, AWrongOrEmptyCodeSignsNobodyIn) {
   EXPECT_TRUE(Logged("InvalidVerificationCode: ")) << "each error is named by its code";
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
-  Wait(std::chrono::milliseconds(200));
+  SettleFrames(100);
   EXPECT_FALSE(CurrentUser());
   EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
 
@@ -205,7 +205,7 @@ TEST_F(AuthManagerTest, WithLocationServicesOffTheLoginButtonDoesNothing) {
   InternetConnectivityChecker::Instance->isLocation = false;
   Type("Canvas/LoginPanel/txtPhone", kTyped);
   Click("Canvas/LoginPanel/btnLogin");
-  Wait(std::chrono::milliseconds(100));
+  SettleFrames(50);
   EXPECT_FALSE(eng->Prefs().HasKey("userName"));
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
@@ -372,7 +372,7 @@ TEST_F(AuthManagerTest, ASessionFromTheLastRunConnectsWithoutATap) {
   auth->TokenAsync(false, [&](std::optional<std::string> t) { token.set_value(t); });
   EXPECT_FALSE(token.get_future().get().has_value()) << "no token without a user";
   Restart();
-  Wait(std::chrono::milliseconds(300));
+  SettleFrames(150);
   EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
   EXPECT_FALSE(CurrentUser());
 }
@@ -423,7 +423,7 @@ TEST_F(AuthManagerTest, LinkUnlinkAndAGuestSignInAfterALinkStillConnects) {
   const auto before = sentSoFar();
   auth->UnlinkAccount("facebook.com");
   ASSERT_TRUE(FramesUntil([&] { return ToastText() == "Unlink completed!!"; }));
-  Wait(std::chrono::milliseconds(200));
+  SettleFrames(100);
   EXPECT_EQ(sentSoFar(), before) << "the server is not told of an unlink";
   AuthManager::OnAuthStateChangedEvent.RemoveListener(listener);
 

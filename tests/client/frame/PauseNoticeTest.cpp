@@ -21,7 +21,7 @@ class PauseNoticeTest : public nettest::ConnectionFixture {
     Frames(1);
   }
   std::vector<std::string> Notices(std::size_t count,
-                                   std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+                                   std::chrono::milliseconds wait = std::chrono::seconds(60)) {
     std::vector<std::string> out;
     for (const auto& r : server->WaitFor(count, wait)) {
       out.push_back(r.room + (r.params->GetBool("userPause") ? " true" : " false") +

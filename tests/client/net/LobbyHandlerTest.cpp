@@ -91,7 +91,7 @@ TEST_F(LobbyHandlerTest, EnteringTheLobbySendsEightCommandsAtOnceAndTheChipsOneA
   EXPECT_GE(second, 2.0);
   EXPECT_LT(second, 2.9);
   Seconds(2.0f);
-  FramesUntil([] { return false; }, std::chrono::milliseconds(100));
+  SettleFrames(50);
   EXPECT_EQ(Count("control.chips"), 2u) << "and no more";
 }
 

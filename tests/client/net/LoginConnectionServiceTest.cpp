@@ -36,7 +36,7 @@ TEST_F(LoginConnectionServiceTest, WithoutATokenNoLoginIsSentAndTheUserIsTold) {
   LoginConnectionService::singleton().Login(std::nullopt);
   ASSERT_TRUE(FramesUntil([&] { return ToastShown(); }));
   EXPECT_EQ(ToastText(), "Some thing went wrong..");
-  FramesUntil([] { return false; }, std::chrono::milliseconds(200));
+  SettleFrames(100);
   EXPECT_FALSE(Client().MySelf()) << "no zone login happened";
   EXPECT_FALSE(log.Contains("Login successful"));
 }
@@ -79,7 +79,7 @@ TEST_F(LoginConnectionServiceTest, NoServerListeningIsReportedAndTheButtonComesB
   server.reset();  // nothing listens there now
   contexts->network.connectionConfigs().value->port = port;
   LoginConnectionService::singleton().Login("dev:asha");
-  ASSERT_TRUE(FramesUntil([&] { return ToastShown(); }, std::chrono::seconds(12)));
+  ASSERT_TRUE(FramesUntil([&] { return ToastShown(); }));
   EXPECT_EQ(ToastText(), "Error when connecting with server..");
   EXPECT_TRUE(log.Contains("Connection failed; is the server running at all?"));
   EXPECT_GE(buttonEnabled.load(), 1);
