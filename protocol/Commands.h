@@ -51,7 +51,8 @@ enum class Place { kZone, kLobby, kTable, kLobbyAndTable };
   X(JoinTeenPattiByReferral, "req::join::teenpatti::referral", kZone)
 
 // Responses. "error" carries a "message" the table shows as a toast (from the table, and from the zone
-// when a join is refused while the table scene waits for it).
+// when a join is refused while the table scene waits for it); "too_many_requests" refuses a lobby command
+// beyond the rate limit, wherever it was sent.
 #define TP_PROTOCOL_RESPONSES(X)                                \
   X(Chips, "chips", kLobbyAndTable)                             \
   X(ChipsDiff, "chips_diff", kLobby)                            \
@@ -70,7 +71,8 @@ enum class Place { kZone, kLobby, kTable, kLobbyAndTable };
   X(FetchBootAmounts, "fetch_boot_amounts", kLobbyAndTable)     \
   X(SendTipsResponse, "send_tips_response", kTable)             \
   X(Notification, "notification", kTable)                       \
-  X(Error, "error", kTable)
+  X(Error, "error", kTable)                                     \
+  X(TooManyRequests, "too_many_requests", kLobbyAndTable)
 
 // A request goes kToServer, a response kToClient.
 struct Command {

@@ -116,6 +116,10 @@ void InitializeDashboardConnectionSystem::OnExtensionResponse(const netlib::Serv
     network.CreateEntity()->AddObjectVar("points_transfer_response", params);
   } else if (cmd == "delete_user") {
     if (_onDeleteUser) _onDeleteUser();
+  } else if (cmd == "too_many_requests") {
+    const std::string* refused = params->FindUtfString("command");
+    trace("The server refused " + (refused != nullptr ? *refused : std::string("a command")) +
+          " for now: too many requests");
   } else if (std::find(kObjectAnswers.begin(), kObjectAnswers.end(), cmd) != kObjectAnswers.end()) {
     network.CreateEntity()->AddObjectVar(cmd, params);
   } else {

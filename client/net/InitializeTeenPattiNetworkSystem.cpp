@@ -205,6 +205,10 @@ void InitializeTeenPattiNetworkSystem::OnExtensionResponse(const ServerEvent& e)
       const std::string* message = params->FindUtfString("message");
       ToastError(message != nullptr ? *message : std::string());
     }
+  } else if (e.cmd == "too_many_requests") {
+    const std::string* refused = params->FindUtfString("command");
+    Trace("The server refused " + (refused != nullptr ? *refused : std::string("a command")) +
+          " for now: too many requests");
   } else {
     Trace("Action for cmd=" + e.cmd + " not found!");
   }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "protocol/Commands.h"
 #include "protocol/ParamObject.h"
 #include "server/lobby/CommandRateLimit.h"
 #include "server/lobby/LobbyConfig.h"
@@ -47,7 +48,7 @@ class LobbyService : public std::enable_shared_from_this<LobbyService> {
   // Threads that check transfer PINs, at most one check per account at a time.
   static constexpr int kHashingThreads = 2;
   // The refusal of a command beyond the rate limit, for commands without an answer of their own.
-  static constexpr const char* kTooManyRequests = "too_many_requests";
+  static constexpr const char* kTooManyRequests = protocol::response::kTooManyRequests.data();
 
   LobbyService(net::Zone& zone, store::Store& store, LobbyConfig config, LobbyHooks hooks = {});
   ~LobbyService();
