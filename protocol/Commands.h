@@ -10,7 +10,7 @@ namespace protocol {
 
 // The game's extension commands: every request the client sends and every response the server sends,
 // by wire name. One list: the client's CommandType, the server's handler registration, the client's
-// readers and docs/protocol.md follow it.
+// readers (checked by their tests) and docs/protocol.md follow it.
 //
 // For a request the place is the room it is sent to (kZone: no room, the zone's handlers); for a response
 // it is the scene of the client that reads it. kLobbyAndTable: both.
@@ -112,7 +112,7 @@ constexpr bool InTable(Place place) {
   return place == Place::kTable || place == Place::kLobbyAndTable;
 }
 
-// The requests of one place, e.g. RequestsAt(Place::kTable) for what a table's own handler takes.
+// The requests of one place: RequestsAt<Place::kTable>() is what a table's own handler takes.
 template <Place P>
 constexpr auto RequestsAt() {
   constexpr std::size_t n = [] {
