@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "client/ecs/NetworkContext.h"
 #include "client/ecs/TeenPattiContext.h"
 #include "client/frame/GameController.h"
@@ -72,6 +75,11 @@ TEST_F(SceneControllersTest, PausingAfterTheConnectionIsGoneSendsNothingAndGoesB
   eng->LoadScene(scenes::kTeenPatti);
   Frames(2);
   Client().Disconnect();
+  // The network thread closes the connection: until it has, a request may still go out. No frame runs
+  // meanwhile, so the table scene is still there when the pause comes.
+  for (int i = 0; i < 100'000 && Client().IsConnected(); ++i)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  ASSERT_FALSE(Client().IsConnected());
   testsupport::LogCapture log;
   eng->SetPaused(true);
   Frames(1);

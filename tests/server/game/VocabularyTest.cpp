@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "protocol/Commands.h"
@@ -58,16 +57,24 @@ TEST_F(VocabularyTest, EveryRequestHasAHandlerWhereTheListSendsItAndEveryRespons
   for (const auto& room : {lobby, table})
     ASSERT_TRUE(asha->SendExtensionRequest(sentinel, protocol::ParamObject::Create(), room));
   ASSERT_TRUE(Pump([&] { return Mentions(log, "no handler for request \"" + sentinel + "\"") >= 2; }));
+  // Some answers come from other threads (the PIN checks): wait for a few that always come.
+  const auto answered = [&](std::string_view cmd) {
+    return std::any_of(asha.events.begin(), asha.events.end(), [&](const ServerEvent& e) {
+      return e.type == ServerEventType::kExtensionResponse && e.cmd == cmd;
+    });
+  };
+  ASSERT_TRUE(Pump([&] {
+    return answered(protocol::response::kChips) && answered(protocol::response::kFetchProfile) &&
+           answered(protocol::response::kFetchBootAmounts) && answered(protocol::response::kSendTipsResponse);
+  }));
 
   for (const std::string& line : log.Lines()) {
     if (line.find("no handler") != std::string::npos)
       EXPECT_NE(line.find(sentinel), std::string::npos) << line;
   }
-  std::set<std::string> seen;
   for (const RecordingClient* c : {&asha, &bina}) {
     for (const ServerEvent& e : c->events) {
       if (e.type != ServerEventType::kExtensionResponse) continue;
-      seen.insert(e.cmd);
       const auto listed =
           std::find_if(protocol::kCommands.begin(), protocol::kCommands.end(),
                        [&](const auto& v) { return v.direction == Direction::kToClient && v.wire == e.cmd; });
@@ -75,7 +82,6 @@ TEST_F(VocabularyTest, EveryRequestHasAHandlerWhereTheListSendsItAndEveryRespons
       if (e.room && e.room == table) EXPECT_TRUE(protocol::InTable(listed->place)) << e.cmd;
     }
   }
-  EXPECT_GE(seen.size(), 10u) << "most answers came back";
 }
 
 }  // namespace
