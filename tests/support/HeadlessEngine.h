@@ -10,11 +10,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace testsupport {
 
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
-  static bool logInit = (engine::Log::InitConsoleOnly(), true);
+  static bool logInit = (engine::Log::InitConsoleOnly(), LogCapture::Attach(), true);
   (void)logInit;
   auto dir = std::filesystem::temp_directory_path() /
              (prefix + "-" + std::to_string(::getpid()) + "-" +

@@ -1,5 +1,6 @@
 #pragma once
 // Collects the lines the platform log writes while it is alive, so tests can check exact texts.
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -14,12 +15,10 @@ class LogCapture {
  public:
   LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)) {
     sink_->set_pattern("%l %v");
-    spdlog::default_logger()->sinks().push_back(sink_);
+    Attach();
+    Hub()->add_sink(sink_);
   }
-  ~LogCapture() {
-    auto& sinks = spdlog::default_logger()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-  }
+  ~LogCapture() { Hub()->remove_sink(sink_); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
@@ -32,8 +31,24 @@ class LogCapture {
     return false;
   }
 
+  // Puts the hub that captures hang on among the default logger's sinks, once per logger. A logger's
+  // sink list may not change while another thread logs, so this runs where none does yet: before main
+  // and where the tests' logger is made (HeadlessEngine.h). The captures themselves come and go on the
+  // hub, which locks its own list, while server and network threads go on logging.
+  static void Attach() {
+    auto& sinks = spdlog::default_logger()->sinks();
+    if (std::find(sinks.begin(), sinks.end(), Hub()) == sinks.end()) sinks.push_back(Hub());
+  }
+
  private:
+  static const std::shared_ptr<spdlog::sinks::dist_sink_mt>& Hub() {
+    static const auto hub = std::make_shared<spdlog::sinks::dist_sink_mt>();
+    return hub;
+  }
+
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
 };
+
+inline const bool kLogCaptureAttached = (LogCapture::Attach(), true);
 
 }  // namespace testsupport
