@@ -283,7 +283,7 @@ TEST_F(AuthManagerTest, TheCodePanelResendsAfterAWaitAndCancelFreesTheForm) {
   Click("Canvas/SmsVerification/Panel/btnCancel");
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_TRUE(LoginButton().interactable);
-  Wait(std::chrono::milliseconds(400));
+  SettleFrames(200);
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
 
   // The service's own limits: after a number's first codes of the hour the next waits a while after the
@@ -316,7 +316,7 @@ TEST_F(AuthManagerTest, WithTheSignInServiceDownTheFormSaysSoAndStaysUsable) {
 TEST_F(AuthManagerTest, AGameServerThatCannotBeReachedIsShownAndRetryConnects) {
   game->Stop();
   Click("Canvas/LoginPanel/btnGuest");
-  ASSERT_TRUE(FramesUntil([&] { return Shown("Canvas/ConnectionError/Panel"); }, std::chrono::seconds(15)));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("Canvas/ConnectionError/Panel"); }));
   EXPECT_EQ(testsupport::WithoutFontTags(
                 Find("Canvas/ConnectionError/Panel/Message")->GetComponent<engine::Label>()->Text()),
             "The game server could not be reached. Is it running?");

@@ -58,7 +58,7 @@ TEST_F(HostileServerTest, EveryWaitOnASilentServerEndsWithAMessageAndARetry) {
     Target(hostile);
     const int enabledBefore = buttonEnabled.load();
     LoginConnectionService::singleton().Login("dev:asha");
-    ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }));
     EXPECT_TRUE(hostile.Received(c.lastSent));
     EXPECT_TRUE(log.Contains(c.logged));
     EXPECT_EQ(FailureText(), c.shown);
@@ -82,7 +82,7 @@ TEST_F(HostileServerTest, AServersGoodbyeIsLoggedEscapedAndCutShort) {
   HostileServer hostile(Mode::kRudeDisconnect, reason);
   Target(hostile);
   LoginConnectionService::singleton().Login("dev:asha");
-  ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }));
   EXPECT_EQ(FailureText(), "The connection to the game server was lost.");
   int mentions = 0;
   for (std::string line : log.Lines()) {

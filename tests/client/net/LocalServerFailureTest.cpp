@@ -47,7 +47,7 @@ TEST_F(LocalServerFailureTest, ADeadBundledServerIsRestartedOnceThenReportedAndL
 
   Kill(local);
   LoginConnectionService::singleton().Login("dev:asha");
-  ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }, std::chrono::seconds(15)));
+  ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }));
   EXPECT_EQ(FailureText(), "The local game server had stopped and was started again.");
   EXPECT_TRUE(RetryOffered());
   EXPECT_TRUE(local.Alive());
@@ -56,7 +56,7 @@ TEST_F(LocalServerFailureTest, ADeadBundledServerIsRestartedOnceThenReportedAndL
   ConnectionErrorDialog::Instance->Hide();
   Kill(local);
   LoginConnectionService::singleton().Login("dev:asha");
-  ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }, std::chrono::seconds(15)));
+  ASSERT_TRUE(FramesUntil([&] { return FailureShown(); }));
   EXPECT_EQ(FailureText(),
             "The local game server cannot start: the bundled server stopped again after it was restarted");
   EXPECT_FALSE(RetryOffered());

@@ -89,12 +89,10 @@ TEST_F(LoginConnectionServiceTest, AConnectionLostInTheLobbyIsSaidOnTheLoginScre
   LoginConnectionService::singleton().Login("dev:asha");
   ASSERT_TRUE(FramesUntil([&] { return InLobby(); }));
   server.reset();  // the server goes away under the lobby
-  ASSERT_TRUE(FramesUntil(
-      [&] {
-        return eng->ActiveSceneName() == scenes::kLogin && ConnectionErrorDialog::Instance != nullptr &&
-               ConnectionErrorDialog::Instance->Shown();
-      },
-      std::chrono::seconds(10)));
+  ASSERT_TRUE(FramesUntil([&] {
+    return eng->ActiveSceneName() == scenes::kLogin && ConnectionErrorDialog::Instance != nullptr &&
+           ConnectionErrorDialog::Instance->Shown();
+  }));
   EXPECT_EQ(testsupport::WithoutFontTags(ConnectionErrorDialog::Instance->message->Text()),
             "The connection to the game server was lost.");
   EXPECT_TRUE(ConnectionErrorDialog::Instance->retryButton->GetObject().ActiveSelf());
