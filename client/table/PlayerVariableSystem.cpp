@@ -1,6 +1,5 @@
 #include "client/table/PlayerVariableSystem.h"
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/netlib/LoggableText.h"
 #include "platform/netlib/UserVariable.h"
+#include "protocol/WholeNumber.h"
 
 namespace {
 
@@ -28,23 +28,6 @@ struct Row {
 };
 
 using V = netlib::UserVariable;
-
-// Amounts come as doubles (or whole numbers) and are kept as whole chips, truncated toward zero.
-std::optional<std::int64_t> Whole(const V& v) {
-  switch (v.Type()) {
-    case ValueType::kInt:
-      return v.GetIntValue();
-    case ValueType::kLong:
-      return v.GetLongValue();
-    case ValueType::kDouble: {
-      const double d = std::trunc(v.GetDoubleValue());
-      if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
-      return static_cast<std::int64_t>(d);
-    }
-    default:
-      return std::nullopt;
-  }
-}
 
 #define TP_FLAG_ROW(name, Flag)                                                                       \
   Row {                                                                                               \
@@ -144,7 +127,7 @@ void PlayerVariableSystem::Apply(TeenPattiEntity& player, const netlib::UserVari
     }
     std::int64_t whole = 0;
     if (row.read == Read::kWhole) {
-      const auto n = Whole(variable);
+      const auto n = protocol::WholeNumber(variable.Value());
       if (!n) {
         engine::Log::Error("Player {} variable {} is out of range: {}; ignored", player.playerId().Value,
                            netlib::LoggableText(variable.Name()), netlib::LoggableText(variable.ValueText()));

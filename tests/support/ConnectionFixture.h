@@ -87,7 +87,7 @@ class ConnectionFixture : public testsupport::ProgramFixture {
   // all of that go out and the answers come in.
   void SettleLobbyStart() {
     Seconds(2.2f);
-    SettleFrames(100);
+    SettleFrames(12);
   }
   netlib::ServerClient& Client() { return *contexts->network.connection().value; }
   // Has the server answer from `room` with the response `cmd` carrying `payload` (the test server's

@@ -43,14 +43,17 @@ class ProgramFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i)
       eng->Step();
   }
+  // `seconds` of game time in frames.
+  static constexpr int InFrames(int seconds) { return seconds * 60; }
   // The bound of a wait: a minute of game time. A condition that comes true at all does so long before,
   // on any machine; the bound only ends a test that would otherwise hang.
   static constexpr int kPatientFrames = 60 * 60;
 
   // Runs frames until `done`, at most `frames` of them. Between two frames the frame thread lets the
   // network and worker threads run until one of them has queued something for it (a server event, a
-  // dispatcher action), or for at most kIdleWait when nothing comes, so that game time (timers, routines)
-  // still moves on while the test waits for it. A slower machine runs the same frames, only later.
+  // dispatcher action), or for a frame's time when nothing comes. So game time, and the program's
+  // time-outs in it, never run ahead of the clock while the test waits on another thread, however busy
+  // the machine; a slower machine runs the same frames, only later.
   bool FramesUntil(const std::function<bool()>& done, int frames = kPatientFrames) {
     for (int i = 0; i < frames; ++i) {
       eng->Step();
@@ -71,7 +74,7 @@ class ProgramFixture : public ::testing::Test {
   Contexts* contexts = nullptr;
 
  private:
-  static constexpr std::chrono::milliseconds kIdleWait{2};
+  static constexpr std::chrono::microseconds kIdleWait{16'667};
 
   bool WorkQueued() const {
     if (MainThreadDispatcher::HasQueuedWork()) return true;

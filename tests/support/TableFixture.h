@@ -170,8 +170,7 @@ class TableFixture : public ProgramFixture {
   void SitDown() {
     OpenTable();
     BootAmountManager::Instance->OnEnter();
-    ASSERT_TRUE(
-        FramesUntil([&] { return Self() != nullptr && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(FramesUntil([&] { return Self() != nullptr && Self()->hasPlayerView(); }));
   }
 
   TeenPattiContext& Table() { return contexts->teenPatti; }

@@ -255,7 +255,7 @@ TEST_F(AdsFlowTest, AnAdvertServerDownAtStartIsTriedAgainUntilItIsBack) {
   EXPECT_TRUE(log.Contains("Interstitial is not ready yet")) << "the lobby's request found nothing to show";
 
   StartAdServer(port);
-  ASSERT_TRUE(FramesUntil([&] { return RewardedReady() && VideoReady(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(FramesUntil([&] { return RewardedReady() && VideoReady(); }));
   Seconds(0.1f);
   EXPECT_TRUE(button->interactable);
   Frames(10);

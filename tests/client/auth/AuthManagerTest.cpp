@@ -168,7 +168,7 @@ TEST_F(AuthManagerTest, AWrongOrEmptyCodeSignsNobodyIn) {
   EXPECT_TRUE(Logged("InvalidVerificationCode: ")) << "each error is named by its code";
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
-  SettleFrames(100);
+  SettleFrames(12);
   EXPECT_FALSE(CurrentUser());
   EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
 
@@ -205,7 +205,7 @@ TEST_F(AuthManagerTest, WithLocationServicesOffTheLoginButtonDoesNothing) {
   InternetConnectivityChecker::Instance->isLocation = false;
   Type("Canvas/LoginPanel/txtPhone", kTyped);
   Click("Canvas/LoginPanel/btnLogin");
-  SettleFrames(50);
+  SettleFrames(6);
   EXPECT_FALSE(eng->Prefs().HasKey("userName"));
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_FALSE(Shown("Canvas/Loading/Overlay"));
@@ -283,7 +283,7 @@ TEST_F(AuthManagerTest, TheCodePanelResendsAfterAWaitAndCancelFreesTheForm) {
   Click("Canvas/SmsVerification/Panel/btnCancel");
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
   EXPECT_TRUE(LoginButton().interactable);
-  SettleFrames(200);
+  SettleFrames(24);
   EXPECT_FALSE(Shown("Canvas/SmsVerification/Panel"));
 
   // The service's own limits: after a number's first codes of the hour the next waits a while after the
@@ -372,7 +372,7 @@ TEST_F(AuthManagerTest, ASessionFromTheLastRunConnectsWithoutATap) {
   auth->TokenAsync(false, [&](std::optional<std::string> t) { token.set_value(t); });
   EXPECT_FALSE(token.get_future().get().has_value()) << "no token without a user";
   Restart();
-  SettleFrames(150);
+  SettleFrames(18);
   EXPECT_EQ(eng->ActiveSceneName(), scenes::kLogin);
   EXPECT_FALSE(CurrentUser());
 }
@@ -423,7 +423,7 @@ TEST_F(AuthManagerTest, LinkUnlinkAndAGuestSignInAfterALinkStillConnects) {
   const auto before = sentSoFar();
   auth->UnlinkAccount("facebook.com");
   ASSERT_TRUE(FramesUntil([&] { return ToastText() == "Unlink completed!!"; }));
-  SettleFrames(100);
+  SettleFrames(12);
   EXPECT_EQ(sentSoFar(), before) << "the server is not told of an unlink";
   AuthManager::OnAuthStateChangedEvent.RemoveListener(listener);
 

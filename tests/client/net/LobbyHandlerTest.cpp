@@ -91,7 +91,7 @@ TEST_F(LobbyHandlerTest, EnteringTheLobbySendsEightCommandsAtOnceAndTheChipsOneA
   EXPECT_GE(second, 2.0);
   EXPECT_LT(second, 2.9);
   Seconds(2.0f);
-  SettleFrames(50);
+  SettleFrames(6);
   EXPECT_EQ(Count("control.chips"), 2u) << "and no more";
 }
 

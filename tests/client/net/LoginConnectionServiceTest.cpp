@@ -36,7 +36,7 @@ TEST_F(LoginConnectionServiceTest, WithoutATokenNoLoginIsSentAndTheUserIsTold) {
   LoginConnectionService::singleton().Login(std::nullopt);
   ASSERT_TRUE(FramesUntil([&] { return ToastShown(); }));
   EXPECT_EQ(ToastText(), "Some thing went wrong..");
-  SettleFrames(100);
+  SettleFrames(12);
   EXPECT_FALSE(Client().MySelf()) << "no zone login happened";
   EXPECT_FALSE(log.Contains("Login successful"));
 }

@@ -69,7 +69,7 @@ TEST_F(OutgoingPipelineTest, ALobbyCommandGoesToTheLobbyEvenWhileSeatedAtATable)
 TEST_F(OutgoingPipelineTest, AnEntityWithoutParametersIsNeverSentAndACommandToANonJoinedRoomIsDropped) {
   contexts->network.CreateEntity()->AddCommand(CommandType::Chips);
   NetworkEntityService::singleton().CreateObjectMessageEntity(CommandType::Chips, nullptr, "Nowhere");
-  SettleFrames(150);
+  SettleFrames(18);
   EXPECT_TRUE(server->Received().empty());
   EXPECT_EQ(contexts->network.GetEntities(NetworkMatcher::Command()).size(), 1u)
       << "the refused command was flagged and destroyed; the incomplete one waits";

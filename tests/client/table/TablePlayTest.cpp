@@ -286,8 +286,7 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
     return !failure.empty();
   };
   // Up to the first deal, then to the result of that hand.
-  ASSERT_TRUE(
-      FramesUntil([&] { return check() || RoomState() == "DistributeCards"; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(FramesUntil([&] { return check() || RoomState() == "DistributeCards"; }));
   ASSERT_EQ(failure, "");
   landings.clear();
   std::vector<int> inHand;
@@ -305,7 +304,7 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
         }
         return !failure.empty() || (dealt && RoomState() == "Result");
       },
-      std::chrono::seconds(30)));
+      InFrames(30)));
   EXPECT_EQ(failure, "");
   EXPECT_TRUE(countdownSeen);
   ASSERT_GE(inHand.size(), 2u);
@@ -322,13 +321,13 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
         check();
         return facesAtResult;
       },
-      std::chrono::seconds(2));
+      InFrames(2));
   EXPECT_EQ(failure, "");
 }
 
 TEST_F(TablePlayTest, APlayerLeavingMidHandEmptiesHisSeat) {
   SitDown();
-  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running"; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running"; }));
   // The other players are bots; one of them leaves as a user leaving the room does.
   TeenPattiEntity* leaver = nullptr;
   for (TeenPattiEntity* p : Seated())
@@ -351,8 +350,7 @@ TEST_F(TablePlayTest, TheLocalPlayersOwnExitLoadsTheSceneToLoad) {
   SitDown();
   Table().ReplaceSceneToLoad(scenes::kDashboard);
   contexts->network.CreateEntity()->isLeaveRoomCommand(true);
-  ASSERT_TRUE(
-      FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
 }
 
 // The dealer chosen at one seat shows at every seat once the server publishes it; an index past the

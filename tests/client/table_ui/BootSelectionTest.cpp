@@ -57,7 +57,7 @@ TEST_F(BootSelectionTest, TheSliderPicksABootAndEnterJoinsOnlyWhatThePlayerCanAf
   m.OnEnter();
   EXPECT_TRUE(LoadingShown());
   EXPECT_EQ(Plain(Loading::Instance->message->Text()), "Joining Room..");
-  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }));
   EXPECT_FALSE(PanelShown());
   EXPECT_FALSE(LoadingShown());
   EXPECT_EQ(Client().LastJoinedRoom()->GetVariable("boot")->GetDoubleValue(), 10.0);
@@ -81,7 +81,7 @@ TEST_F(BootSelectionTest, AReferralCodeJoinsItsTableAndARefusedOneLeavesThePanel
 
   // Another choice on the same panel: the boot joins.
   m.OnEnter();
-  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }));
   EXPECT_FALSE(PanelShown());
 }
 
@@ -104,10 +104,10 @@ wait-for Canvas/Table/Seats/Seat0/Name
       << error;
   engine::Automation* running = script.get();
   eng->SetAutomation(std::move(script));
-  ASSERT_TRUE(FramesUntil([&] { return running->Finished() || (Self() && Self()->hasPlayerView()); },
-                          std::chrono::seconds(10)));
+  ASSERT_TRUE(
+      FramesUntil([&] { return running->Finished() || (Self() && Self()->hasPlayerView()); }, InFrames(10)));
   EXPECT_EQ(running->Failure(), "");
-  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }));
   EXPECT_FALSE(PanelShown());
 }
 

@@ -63,15 +63,15 @@ TEST_P(TableScreensTest, EachStateOfAHand) {
   Frames(10);
   Shot("boot-selection");
   BootAmountManager::Instance->OnEnter();
-  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }, std::chrono::seconds(10)));
-  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/CountDown")->ActiveSelf(); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(FramesUntil([&] { return Self() && Self()->hasPlayerView(); }));
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/CountDown")->ActiveSelf(); }));
   Frames(20);
   Shot("countdown");
   ASSERT_TRUE(FramesUntil(
       [&] {
         return FlightCount() > 0 && Seated().front()->playerView().value->cards[1]->GetObject().ActiveSelf();
       },
-      std::chrono::seconds(20)));
+      InFrames(20)));
   Shot("dealing");
   ASSERT_TRUE(FramesUntil(
       [&] {
@@ -80,11 +80,11 @@ TEST_P(TableScreensTest, EachStateOfAHand) {
             return true;
         return false;
       },
-      std::chrono::seconds(30)));
+      InFrames(30)));
   Shot("running-turn");
   if (FramesUntil(
           [&] { return Self()->isPlayerTurn() && Self()->playerView().value->progress->fillAmount < 0.9f; },
-          std::chrono::seconds(30)))
+          InFrames(30)))
     Shot("running-local-turn");
   bool sideShow = false;
   ASSERT_TRUE(FramesUntil(
@@ -96,7 +96,7 @@ TEST_P(TableScreensTest, EachStateOfAHand) {
           }
         return RoomState() == "Result" && FacesShown();
       },
-      std::chrono::seconds(90)));
+      InFrames(90)));
   Frames(30);
   Shot("result");
   // Side shows come when the bots ask for them: later hands get a chance to show one.
@@ -111,7 +111,7 @@ TEST_P(TableScreensTest, EachStateOfAHand) {
             }
           return false;
         },
-        std::chrono::seconds(120));
+        InFrames(120));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TableScreensTest, ::testing::Values(Language::English, Language::Hindi),
