@@ -169,9 +169,7 @@ class LobbyFixture : public testsupport::ProgramFixture {
   }
   bool Until(const std::function<bool()>& done) { return FramesUntil(done); }
   // Runs frames for a while so that what was sent is answered.
-  void Settle(float seconds = 0.4f) {
-    FramesUntil([] { return false; }, std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
-  }
+  void Settle(float seconds = 0.4f) { SettleFrames(static_cast<int>(seconds * 60)); }
   std::string ToastText() { return std::string(Toast::Instance->message->Text()); }
   bool ToastShown() { return Toast::Instance->panel->ActiveSelf(); }
   netlib::ServerClient& Client() { return *contexts->network.connection().value; }
