@@ -26,8 +26,10 @@ struct ServerConfig {
   std::size_t maxSessions = 19000;  // below the process's 20,000 descriptors, leaving room for files
   // Without a frame for this long a session is closed; clients send keep-alive pings well within it.
   std::chrono::seconds idleTimeout{60};
-  // Handshake and login must be done within this after connecting.
+  // Handshake and login must be done within this after connecting; pings do not extend it.
   std::chrono::seconds loginTimeout{15};
+  // Frames before login (handshake, login, pings) are small; a bigger one closes the connection.
+  std::uint32_t maxLoginFrameBytes = 16 * 1024;
   // User variables clients may set on themselves; every other name is written by the server only.
   std::vector<std::string> clientWritableUserVariables = {"contest_id"};
 };

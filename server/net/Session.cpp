@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
+#include <algorithm>
 #include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr std::size_t kMaxGather = 16;
 constexpr std::size_t kKeepBodyCapacity = 16 * 1024;
+constexpr std::size_t kMinBodyRead = 512;
 constexpr int kMaxFailedLogins = 5;
 constexpr std::size_t kMaxVariablesPerRequest = 64;
 constexpr auto kCloseGrace = std::chrono::seconds(2);
@@ -44,7 +46,11 @@ std::int32_t Code(ErrorCode c) {
 
 Session::Session(asio::ip::tcp::socket socket, std::uint64_t id, Zone& zone,
                  std::function<void(std::uint64_t)> onClosed)
-    : socket_(std::move(socket)), id_(id), zone_(zone), onClosed_(std::move(onClosed)) {
+    : socket_(std::move(socket)),
+      id_(id),
+      zone_(zone),
+      onClosed_(std::move(onClosed)),
+      connectedAt_(Clock::now()) {
   std::error_code ec;
   auto ep = socket_.remote_endpoint(ec);
   peer_ = ec ? std::string("?") : fmt::format("{}:{}", ep.address().to_string(), ep.port());
@@ -67,25 +73,37 @@ void Session::ReadHeader() {
       socket_, asio::buffer(header_), [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
         if (ec) return self->OnReadError(ec, n, 4, false);
         const std::uint32_t length = protocol::ReadFrameLength(self->header_.data());
-        const auto max = self->Limits().maxFrameBytes;
+        const bool loggedIn = self->loggedIn_;
+        const auto max =
+            loggedIn ? self->Limits().maxFrameBytes
+                     : std::min(self->Limits().maxFrameBytes, self->zone_.Config().maxLoginFrameBytes);
         if (length == 0) return self->ProtocolError("empty frame");
         if (length > max) {
-          return self->ProtocolError(fmt::format("frame of {} bytes exceeds the limit of {}", length, max));
+          return self->ProtocolError(fmt::format("frame of {} bytes exceeds the limit of {}{}", length, max,
+                                                 loggedIn ? "" : " before login"));
         }
+        self->body_.clear();
         self->ReadBody(length);
       });
 }
 
 void Session::ReadBody(std::uint32_t length) {
-  body_.resize(length);
-  asio::async_read(socket_, asio::buffer(body_),
-                   [self = shared_from_this(), length](const std::error_code& ec, std::size_t n) {
-                     if (ec) return self->OnReadError(ec, n, length, true);
-                     self->lastReceiveMs_ = NowMs();
-                     self->HandleFrame();
-                     if (self->body_.capacity() > kKeepBodyCapacity) std::string().swap(self->body_);
-                     self->ReadHeader();
-                   });
+  // The body grows with what arrives, never to the announced length up front: a peer that announces a big
+  // frame and sends a byte holds about a byte. Each read may at most double what is held.
+  const std::size_t have = body_.size();
+  const std::size_t want = std::min<std::size_t>(length - have, std::max(kMinBodyRead, have));
+  body_.resize(have + want);
+  socket_.async_read_some(
+      asio::buffer(body_.data() + have, want),
+      [self = shared_from_this(), length, have](const std::error_code& ec, std::size_t n) {
+        self->body_.resize(have + n);
+        if (ec) return self->OnReadError(ec, have + n, length, true);
+        if (self->body_.size() < length) return self->ReadBody(length);
+        self->lastReceiveMs_ = NowMs();
+        self->HandleFrame();
+        if (self->body_.capacity() > kKeepBodyCapacity) std::string().swap(self->body_);
+        self->ReadHeader();
+      });
 }
 
 void Session::OnReadError(const std::error_code& ec, std::size_t got, std::size_t wanted, bool inBody) {
@@ -429,11 +447,19 @@ void Session::Sweep(Clock::time_point now) {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->FinishClose(); });
     return;
   }
+  if (!loggedIn_) {
+    // A deadline from connecting: nothing a client sends before its login (a ping) moves it.
+    if (now - connectedAt_ > zone_.Config().loginTimeout) {
+      spdlog::info("session {} ({}): closing: no login within {} s of connecting", id_, peer_,
+                   zone_.Config().loginTimeout.count());
+      Close(protocol::reason::kIdle, "no login in time", true);
+    }
+    return;
+  }
   const auto idleMs = NowMs() - lastReceiveMs_.load();
-  const auto limit = loggedIn_ ? zone_.Config().idleTimeout : zone_.Config().loginTimeout;
-  if (idleMs > std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()) {
+  if (idleMs > std::chrono::duration_cast<std::chrono::milliseconds>(zone_.Config().idleTimeout).count()) {
     spdlog::info("session {} ({}): closing: idle for {} ms", id_, peer_, idleMs);
-    Close(protocol::reason::kIdle, loggedIn_ ? "idle time-out" : "no login in time", true);
+    Close(protocol::reason::kIdle, "idle time-out", true);
   }
 }
 

@@ -70,6 +70,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Zone& zone_;
   std::function<void(std::uint64_t)> onClosed_;
   std::string peer_;
+  const Clock::time_point connectedAt_;
 
   // Strand-only state.
   State state_ = State::kHandshake;
