@@ -7,9 +7,18 @@
 #include <vector>
 
 #include "protocol/Limits.h"
+#include "protocol/ValueType.h"
 #include "protocol/Version.h"
 
 namespace server::net {
+
+// A user variable clients may set on themselves and the types of value it takes; null always removes it.
+// Scalar types only (bool, int, long, a finite double), so that no client can make its user record, and
+// with it every join message of a room it is in, big.
+struct ClientUserVariable {
+  std::string name;
+  std::vector<protocol::ValueType> types;
+};
 
 struct ServerConfig {
   std::string host = "127.0.0.1";
@@ -30,8 +39,10 @@ struct ServerConfig {
   std::chrono::seconds loginTimeout{15};
   // Frames before login (handshake, login, pings) are small; a bigger one closes the connection.
   std::uint32_t maxLoginFrameBytes = 16 * 1024;
-  // User variables clients may set on themselves; every other name is written by the server only.
-  std::vector<std::string> clientWritableUserVariables = {"contest_id"};
+  // User variables clients may set on themselves, each with the types it takes; every other name is written
+  // by the server only.
+  std::vector<ClientUserVariable> clientWritableUserVariables = {
+      {"contest_id", {protocol::ValueType::kInt, protocol::ValueType::kLong, protocol::ValueType::kDouble}}};
 };
 
 }  // namespace server::net

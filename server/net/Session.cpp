@@ -214,7 +214,7 @@ void Session::HandleLogin(const protocol::ParamObject& body) {
   answer->PutParamObject(fd::kUser, user_->ToRecord());
   answer->PutUtfString(fd::kZone, zone_.Name());
   auto rooms = protocol::ParamArray::Create();
-  for (const auto& room : zone_.Rooms())
+  for (const auto& room : zone_.JoinableRooms())
     rooms->AddParamObject(room->ToRecord(false));
   answer->PutParamArray(fd::kRooms, rooms);
   SendMessage(*answer);
@@ -236,7 +236,12 @@ void Session::HandleReady(const protocol::Message& message) {
   switch (message.type) {
     case MessageType::kJoinRoom: {
       const std::string& name = body.GetUtfString(fd::kName);
+      // A room the server seats users in itself answers as if it did not exist: its name tells nothing.
       auto room = zone_.FindRoom(name);
+      if (room && !room->JoinableByName()) {
+        spdlog::info("session {}: user {} may not join \"{}\" by name", id_, user_->Id(), room->Name());
+        room = nullptr;
+      }
       const std::int32_t code = room ? zone_.JoinRoom(user_, room) : Code(ErrorCode::kRoomUnknown);
       if (code != 0) {
         auto error = protocol::NewMessage(MessageType::kRoomJoinError);
@@ -277,6 +282,11 @@ void Session::HandleReady(const protocol::Message& message) {
       }
       for (const auto& [name, value] : *vars) {
         if (!zone_.IsClientWritableUserVariable(name)) {
+          return SendError(Code(ErrorCode::kVariableNotWritable), {name}, message.type);
+        }
+        if (!zone_.TakesClientValue(name, value)) {
+          spdlog::info("session {}: user {} may not set \"{}\" to a {}", id_, user_->Id(), name,
+                       protocol::ValueTypeName(value.Type()));
           return SendError(Code(ErrorCode::kVariableNotWritable), {name}, message.type);
         }
       }

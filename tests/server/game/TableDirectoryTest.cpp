@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "protocol/ErrorCode.h"
 #include "tests/server/game/GameFixture.h"
@@ -61,15 +63,35 @@ TEST_F(TableDirectoryTest, AReferralCodeNamesAPrivateTableThatBootJoinsNeverPick
   EXPECT_EQ(JoinError(dara), static_cast<std::int32_t>(protocol::ErrorCode::kAlreadyInRoom));
 }
 
-TEST_F(TableDirectoryTest, JoiningATableRoomByNameGivesNoSeat) {
+// Tables are reached through the two join requests alone: a later login lists the lobby but no table (not
+// even the private one's code), and a JoinRoom naming a table is answered as for a room that does not exist.
+TEST_F(TableDirectoryTest, TablesAreNeitherListedNorJoinedByName) {
   RecordingClient& asha = Login("asha");
-  ASSERT_TRUE(JoinByBoot(asha, 100));
-  const std::string name = TableOf(asha)->Name();
+  ASSERT_TRUE(JoinByCode(asha, "friends1", 100));
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByBoot(bina, 500));
+  const std::string publicName = TableOf(bina)->Name();
+
   RecordingClient& peeker = Login("peeker");
-  ASSERT_TRUE(peeker->JoinRoom(name));
-  ASSERT_TRUE(peeker.WaitFor(ServerEventType::kUserExitRoom));
-  EXPECT_FALSE(peeker->GetRoomByName(name) && peeker->GetRoomByName(name)->IsJoined());
+  std::vector<std::string> listed;
+  for (const auto& room : peeker->GetRoomList())
+    listed.push_back(room->Name());
+  EXPECT_EQ(listed, std::vector<std::string>{"The Lobby"});
+  for (const std::string& name : {std::string("Table FRIENDS1"), publicName}) {
+    SCOPED_TRACE(name);
+    peeker.events.clear();
+    ASSERT_TRUE(peeker->JoinRoom(name));
+    ASSERT_TRUE(peeker.WaitFor(ServerEventType::kRoomJoinError));
+    EXPECT_EQ(JoinError(peeker), static_cast<std::int32_t>(protocol::ErrorCode::kRoomUnknown));
+    EXPECT_EQ(peeker.Count(ServerEventType::kRoomJoin), 0);
+  }
   EXPECT_FALSE(module_.store->FindAccount("peeker") && module_.store->FindAccount("peeker")->atTables > 0);
+  // The code still seats him, and the lobby is joined by name as ever.
+  ASSERT_TRUE(JoinByCode(peeker, "FRIENDS1"));
+  EXPECT_EQ(TableOf(peeker)->Name(), "Table FRIENDS1");
+  peeker.events.clear();
+  ASSERT_TRUE(peeker->JoinRoom("The Lobby"));
+  EXPECT_TRUE(peeker.WaitFor(ServerEventType::kRoomJoin));
 }
 
 TEST_F(TableDirectoryTest, TwoJoinsSentAtOnceSeatThePlayerOnce) {
