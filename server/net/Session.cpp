@@ -26,7 +26,6 @@ using protocol::MessageType;
 
 namespace {
 
-constexpr std::size_t kMaxGather = 16;
 constexpr std::size_t kKeepBodyCapacity = 16 * 1024;
 constexpr std::size_t kMinBodyRead = 512;
 constexpr int kMaxFailedLogins = 5;
@@ -50,7 +49,8 @@ Session::Session(asio::ip::tcp::socket socket, std::uint64_t id, Zone& zone,
       id_(id),
       zone_(zone),
       onClosed_(std::move(onClosed)),
-      connectedAt_(Clock::now()) {
+      connectedAt_(Clock::now()),
+      queue_(zone.Config().maxQueuedBytes) {
   std::error_code ec;
   auto ep = socket_.remote_endpoint(ec);
   peer_ = ec ? std::string("?") : fmt::format("{}:{}", ep.address().to_string(), ep.port());
@@ -327,58 +327,37 @@ void Session::SendError(std::int32_t code, std::vector<std::string> args, Messag
 
 bool Session::Send(const Frame& frame) {
   if (!frame) return false;
-  bool overflow = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    if (closing_) return false;
-    if (queuedBytes_ + frame->size() > zone_.Config().maxQueuedBytes) {
-      overflow = true;
-    } else {
-      queue_.push_back(frame);
-      queuedBytes_ += frame->size();
-      if (!writing_) {
-        writing_ = true;
-        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->WriteNext(); });
-      }
-    }
+  switch (queue_.Add(frame)) {
+    case protocol::WriteQueue::Push::kQueued:
+      return true;
+    case protocol::WriteQueue::Push::kStartWriter:
+      asio::post(socket_.get_executor(), [self = shared_from_this()] { self->WriteNext(); });
+      return true;
+    case protocol::WriteQueue::Push::kClosing:
+      return false;
+    case protocol::WriteQueue::Push::kFull:
+      break;
   }
-  if (overflow) {
-    spdlog::warn("session {} ({}): closing: the client is not reading (over {} bytes queued)", id_, peer_,
-                 zone_.Config().maxQueuedBytes);
-    Close(protocol::reason::kSlowReader, "send queue full", false);
-    return false;
-  }
-  return true;
+  spdlog::warn("session {} ({}): closing: the client is not reading (over {} bytes queued)", id_, peer_,
+               zone_.Config().maxQueuedBytes);
+  Close(protocol::reason::kSlowReader, "send queue full", false);
+  return false;
 }
 
 void Session::WriteNext() {
   if (finished_ || writeActive_) return;
-  bool finish = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    inFlight_.clear();
-    buffers_.clear();
-    if (queue_.empty()) {
-      writing_ = false;
-      finish = closing_;
-    } else {
-      while (!queue_.empty() && inFlight_.size() < kMaxGather) {
-        inFlight_.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-        buffers_.emplace_back(asio::buffer(*inFlight_.back()));
-      }
-    }
+  bool closing = false;
+  if (!queue_.TakeBatch(inFlight_, closing)) {
+    if (closing) FinishClose();
+    return;
   }
-  if (finish) return FinishClose();
-  if (buffers_.empty()) return;
+  buffers_.clear();
+  for (const auto& f : inFlight_)
+    buffers_.emplace_back(asio::buffer(*f));
   writeActive_ = true;
   asio::async_write(socket_, buffers_, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
     self->writeActive_ = false;
-    {
-      std::lock_guard lock(self->sendMutex_);
-      for (const auto& f : self->inFlight_)
-        self->queuedBytes_ -= f->size();
-    }
+    self->queue_.Written(self->inFlight_);
     if (ec) {
       if (ec != asio::error::operation_aborted) {
         spdlog::debug("session {} ({}): write failed: {}", self->id_, self->peer_, ec.message());
@@ -392,31 +371,16 @@ void Session::WriteNext() {
 }
 
 void Session::Close(std::string_view reason, std::string_view message, bool notifyPeer) {
-  bool flushFirst = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    if (closing_) return;
-    closing_ = true;
-    closingSince_ = Clock::now();
-    if (notifyPeer) {
-      auto bye = protocol::NewMessage(MessageType::kDisconnect);
-      bye->PutUtfString(fd::kReason, std::string(reason));
-      if (!message.empty()) bye->PutUtfString(fd::kMessage, std::string(message));
-      if (auto frame = MakeFrame(*bye, Limits())) {
-        queue_.push_back(frame);  // past the byte limit on purpose: it is the last frame
-        queuedBytes_ += frame->size();
-      }
-    }
-    if (notifyPeer) {
-      flushFirst = !queue_.empty() || writing_;
-      writing_ = writing_ || !queue_.empty();
-    } else {
-      // Closing at once (the peer is gone or not reading): what is still queued would never be read.
-      for (const auto& f : queue_)
-        queuedBytes_ -= f->size();
-      queue_.clear();
-    }
+  Frame bye;
+  if (notifyPeer && !queue_.Closing()) {
+    auto m = protocol::NewMessage(MessageType::kDisconnect);
+    m->PutUtfString(fd::kReason, std::string(reason));
+    if (!message.empty()) m->PutUtfString(fd::kMessage, std::string(message));
+    bye = MakeFrame(*m, Limits());
   }
+  // Closing at once (the peer is gone or not reading) drops what is still queued: it would never be read.
+  bool flushFirst = false;
+  if (!queue_.BeginClose(bye, notifyPeer, flushFirst)) return;
   stopReading_ = true;
   asio::post(socket_.get_executor(),
              [self = shared_from_this(), flushFirst] { self->OnClosing(flushFirst); });
@@ -447,13 +411,9 @@ void Session::FinishClose() {
 }
 
 void Session::Sweep(Clock::time_point now) {
-  bool stuck = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    stuck = closing_ && now - closingSince_ > kCloseGrace;
-    if (closing_ && !stuck) return;
-  }
-  if (stuck) {
+  const auto closingSince = queue_.ClosingSince();
+  if (closingSince && now - *closingSince <= kCloseGrace) return;
+  if (closingSince) {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->FinishClose(); });
     return;
   }
