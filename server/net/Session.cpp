@@ -193,31 +193,43 @@ void Session::HandleLogin(const protocol::ParamObject& body) {
   request.params = body.GetParamObject(fd::kParams);
   request.peerAddress = peer_;
   Zone::LoginOutcome outcome = zone_.Login(shared_from_this(), request);
-  if (!outcome.user) {
+  const auto refuse = [&](std::int32_t code, const std::vector<std::string>& argList) {
     auto error = protocol::NewMessage(MessageType::kLoginError);
-    error->PutInt(fd::kCode, outcome.errorCode);
+    error->PutInt(fd::kCode, code);
     auto args = protocol::ParamArray::Create();
-    for (const auto& a : outcome.errorArgs)
+    for (const auto& a : argList)
       args->AddUtfString(a);
     error->PutParamArray(fd::kArgs, args);
     SendMessage(*error);
+  };
+  if (!outcome.user) {
+    refuse(outcome.errorCode, outcome.errorArgs);
     if (++failedLogins_ >= kMaxFailedLogins) {
       spdlog::info("session {} ({}): closing: {} failed logins", id_, peer_, failedLogins_);
       Close(protocol::reason::kKick, "too many failed logins", true);
     }
     return;
   }
-  user_ = outcome.user;
-  state_ = State::kReady;
-  loggedIn_ = true;
   auto answer = protocol::NewMessage(MessageType::kLoginAnswer);
-  answer->PutParamObject(fd::kUser, user_->ToRecord());
+  answer->PutParamObject(fd::kUser, outcome.user->ToRecord());
   answer->PutUtfString(fd::kZone, zone_.Name());
   auto rooms = protocol::ParamArray::Create();
   for (const auto& room : zone_.JoinableRooms())
     rooms->AddParamObject(room->ToRecord(false));
   answer->PutParamArray(fd::kRooms, rooms);
-  SendMessage(*answer);
+  const Frame frame = MakeFrame(*answer, Limits());
+  if (!frame) {
+    // Never logged in without being told so: the login is undone and refused.
+    spdlog::error("session {} ({}): login of user {} undone: its LoginAnswer breaks the wire limits", id_,
+                  peer_, outcome.user->Id());
+    zone_.Logout(outcome.user);
+    refuse(Code(ErrorCode::kLoginRefused), {"the login answer could not be sent"});
+    return;
+  }
+  user_ = outcome.user;
+  state_ = State::kReady;
+  loggedIn_ = true;
+  Send(frame);
   spdlog::info("session {} ({}): user {} \"{}\" logged in", id_, peer_, user_->Id(), user_->Name());
   zone_.NotifyLoggedIn(user_);
 }

@@ -176,5 +176,32 @@ TEST_F(ZoneAccessTest, TheLoginAnswerListsOnlyRoomsJoinableByName) {
   EXPECT_EQ(JoinAnswer(client), 0);
 }
 
+// A login whose answer cannot be encoded (here: more rooms to list than an array may hold) is refused and
+// undone, not left logged in without an answer.
+TEST_F(ZoneAccessTest, ALoginThatCannotBeAnsweredIsRefusedAndUndone) {
+  for (int i = 0; i < 10001; ++i) {
+    RoomSettings room;
+    room.name = "Room " + std::to_string(i);
+    ASSERT_TRUE(GetZone().CreateRoom(room));
+  }
+  server_->Start();
+  RawClient client(server_->Port());
+  ASSERT_TRUE(client.Handshake());
+  auto login = protocol::NewMessage(MessageType::kLogin);
+  login->PutUtfString(fd::kZone, "TeenPatti");
+  login->PutUtfString(fd::kUserName, "");
+  login->PutUtfString(fd::kPassword, "");
+  auto params = protocol::ParamObject::Create();
+  params->PutUtfString("token", "dev:asha");
+  login->PutParamObject(fd::kParams, params);
+  ASSERT_TRUE(client.Send(*login));
+  auto error = client.NextOf(MessageType::kLoginError);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->body->GetInt(fd::kCode), static_cast<std::int32_t>(protocol::ErrorCode::kLoginRefused));
+  EXPECT_EQ(GetZone().FindUserByName("asha"), nullptr);
+  EXPECT_TRUE(log_.Contains("undone: its LoginAnswer breaks the wire limits"));
+  EXPECT_TRUE(client.PingPong()) << "the connection stays, and may log in again";
+}
+
 }  // namespace
 }  // namespace server::net::test
