@@ -123,6 +123,30 @@ TEST_F(TableDirectoryTest, AFullTableRefusesAReferralJoinWithRoomFull) {
   EXPECT_NE(TableOf(late)->Name(), "Table FULLTABLE");
 }
 
+// A seat whose RoomJoined cannot be encoded (here the server's own variables make the table's records too
+// big) is refused to the joiner with 15, and his stake goes back: nobody sits unseen with chips at stake.
+TEST_F(TableDirectoryTest, ATableJoinThatCannotBeSentIsRefusedAndItsStakeReturned) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByCode(asha, "BIGRECORD", 100));
+  auto& zone = server_->GetZone();
+  protocol::ParamObject big;
+  big.PutUtfString("motto", std::string(400 * 1024, 'm'));
+  big.PutUtfString("slogan", std::string(400 * 1024, 's'));
+  zone.SetUserVariables(zone.FindUserByName("asha"), big);
+  RecordingClient& bina = Login("bina");
+  protocol::ParamObject some;
+  some.PutUtfString("motto", std::string(400 * 1024, 'b'));
+  zone.SetUserVariables(zone.FindUserByName("bina"), some);
+
+  EXPECT_FALSE(JoinByCode(bina, "BIGRECORD"));
+  EXPECT_EQ(JoinError(bina), static_cast<std::int32_t>(protocol::ErrorCode::kJoinFailed));
+  EXPECT_FALSE(zone.FindRoom("Table BIGRECORD")->HasUser(zone.FindUserByName("bina")->Id()));
+  Settle(Raw(All()));
+  const auto binaAccount = module_.store->FindAccount("bina");
+  EXPECT_TRUE(!binaAccount || binaAccount->atTables == 0);
+  EXPECT_EQ(Account("asha").atTables, kGrant);
+}
+
 TEST_F(TableDirectoryTest, ShutdownFindsEverySeatTheStoreHoldsOtherwiseAndCheckLedgerReportsIt) {
   RecordingClient& asha = Login("asha");
   RecordingClient& bina = Login("bina");
