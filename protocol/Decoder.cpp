@@ -1,10 +1,13 @@
 #include "protocol/Decoder.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "protocol/ParamArray.h"
 #include "protocol/ParamObject.h"
@@ -148,9 +151,31 @@ bool Decoder::ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t d
     }
     std::string_view key;
     if (!ReadText(length, limits_.maxKeyBytes, key)) return false;
-    if (out.ContainsKey(key)) return Fail(fmt::format("duplicate key \"{}\"", key));
+    if (count <= kLinearKeyCheck && out.ContainsKey(key)) {
+      return Fail(fmt::format("duplicate key \"{}\"", key));
+    }
     if (!ReadValue(out.AppendSlot(key), depth)) return false;
   }
+  return count <= kLinearKeyCheck || CheckUniqueKeys(out);
+}
+
+bool Decoder::CheckUniqueKeys(const ParamObject& object) {
+  // Sorted once rather than searched per key: a map of n keys costs n log n comparisons whatever keys a
+  // sender picks (a hash set's worst case would be the sender's to choose). The hash only makes most
+  // comparisons one of integers; equal hashes fall back to the text.
+  struct Key {
+    std::size_t hash;
+    std::string_view text;
+    bool operator<(const Key& o) const { return hash != o.hash ? hash < o.hash : text < o.text; }
+    bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
+  };
+  std::vector<Key> keys;
+  keys.reserve(object.Size());
+  for (const auto& entry : object)
+    keys.push_back({std::hash<std::string_view>{}(entry.first), entry.first});
+  std::sort(keys.begin(), keys.end());
+  const auto twice = std::adjacent_find(keys.begin(), keys.end());
+  if (twice != keys.end()) return Fail(fmt::format("duplicate key \"{}\"", twice->text));
   return true;
 }
 

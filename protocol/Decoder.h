@@ -18,6 +18,9 @@ namespace protocol {
 // beyond the limits, which are checked before anything is allocated for the value.
 class Decoder {
  public:
+  // Maps up to this many keys look each key up as it arrives; bigger ones are checked once, sorted.
+  static constexpr std::uint32_t kLinearKeyCheck = 16;
+
   explicit Decoder(const Limits& limits = Limits{}) : limits_(limits) {}
 
   // Fills out (cleared first). On failure Error() holds the reason and the byte offset.
@@ -28,6 +31,8 @@ class Decoder {
  private:
   bool ReadValue(ParamValue& out, std::uint32_t depth);
   bool ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t depth);
+  // Duplicate keys of a map too big for the per-key scan that small maps get.
+  bool CheckUniqueKeys(const ParamObject& object);
   bool ReadArrayBody(std::uint32_t count, ParamArray& out, std::uint32_t depth);
   bool ReadString(std::uint32_t length, std::uint32_t limit, std::string& out);
   bool ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out);

@@ -23,6 +23,7 @@ namespace protocol {
   X(kHandlerFailed, 12, "request {0} failed on the server")                 \
   X(kServerFull, 13, "the server is full")                                  \
   X(kTooManyVariables, 14, "too many variables")                            \
+  X(kJoinFailed, 15, "room {0} could not be joined")                        \
   X(kUserKind, 200, "You are a {0}, You can not play the game!!")           \
   X(kVersionTooOld, 201, "Download latest version to play the game!!")      \
   X(kRoomFull, 202, "Room is full!!")                                       \

@@ -101,6 +101,38 @@ void Memcpy(benchmark::State& state, std::shared_ptr<protocol::ParamObject> (*ma
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// A payload of N keys ("key0" .. ), each null, and the same strings and nulls as one array: the array
+// decodes the same bytes without a key check, so the difference is what checking N keys costs.
+std::string KeysPayload(int keys, bool asArray) {
+  protocol::ParamObject o;
+  auto list = protocol::ParamArray::Create();
+  for (int i = 0; i < keys; ++i) {
+    const std::string key = "key" + std::to_string(i);
+    if (asArray) {
+      list->AddUtfString(key);
+      list->AddNull();
+    } else {
+      o.PutNull(key);
+    }
+  }
+  if (asArray) o.PutParamArray("k", list);
+  return Encoded(o);
+}
+
+void DecodeKeys(benchmark::State& state, bool asArray) {
+  const std::string bytes = KeysPayload(static_cast<int>(state.range(0)), asArray);
+  protocol::Decoder decoder;
+  protocol::ParamObject out;
+  for (auto _ : state) {
+    if (!decoder.DecodeObject(bytes, out)) state.SkipWithError(decoder.Error().c_str());
+    benchmark::DoNotOptimize(out.Size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+BENCHMARK_CAPTURE(DecodeKeys, Map, false)->Arg(16)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(DecodeKeys, ArrayBaseline, true)->Arg(16)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(Encode, Notification, Notification);
 BENCHMARK_CAPTURE(Decode, Notification, Notification);
 BENCHMARK_CAPTURE(Memcpy, Notification, Notification);

@@ -1,6 +1,11 @@
 // How many idle, logged-in connections one server process holds, and what each costs in memory.
 //
-//   tp_bench_wire_idle_connections [--connections=N]   (default: the server's session limit, 19,000)
+//   tp_bench_wire_idle_connections [--connections=N] [--stall | --stall-logged-in]
+//   (default: the server's session limit, 19,000)
+//
+// --stall: each connection sends a handshake, then a frame header announcing the largest frame (1 MiB) and
+// one byte of it, and waits: what such a connection costs the server before the login time-out ends it.
+// --stall-logged-in: the same after a login, where 1 MiB frames are allowed.
 //
 // Like the Google Benchmark targets it honours --benchmark_filter=REGEX: it runs when "IdleConnections"
 // matches.
@@ -50,6 +55,8 @@ namespace {
 namespace fd = protocol::field;
 constexpr int kClientProcesses = 4;
 
+enum class Mode { kIdle, kStall, kStallLoggedIn };
+
 void RaiseDescriptorLimit() {
   rlimit r{};
   getrlimit(RLIMIT_NOFILE, &r);
@@ -66,7 +73,7 @@ long ResidentKiB(pid_t pid) {
   return -1;
 }
 
-std::string Preamble(const std::string& name) {
+std::string Preamble(const std::string& name, Mode mode) {
   auto hello = protocol::NewMessage(protocol::MessageType::kHandshake);
   hello->PutInt(fd::kVersion, protocol::kProtocolVersion);
   hello->PutUtfString(fd::kClient, "idle-bench");
@@ -80,7 +87,9 @@ std::string Preamble(const std::string& name) {
   std::string out;
   protocol::Encoder encoder;
   encoder.EncodeFrame(*hello, out);
-  encoder.EncodeFrame(*login, out);
+  if (mode != Mode::kStall) encoder.EncodeFrame(*login, out);
+  // The start of a 1 MiB frame: its length and one byte of its body.
+  if (mode != Mode::kIdle) out += std::string("\x00\x10\x00\x00\x81", 5);
   return out;
 }
 
@@ -98,8 +107,10 @@ std::string Preamble(const std::string& name) {
   std::_Exit(0);  // no orderly goodbye to 20,000 sockets: the kernel closes them
 }
 
-// Opens count connections from 127.0.0.<2 + index>, logs each in, reports how many got their LoginAnswer.
-[[noreturn]] void RunClients(int index, int count, std::uint16_t port, int reportPipe, int stopPipe) {
+// Opens count connections from 127.0.0.<2 + index> and sends each its preamble. Reports how many got their
+// LoginAnswer, or with --stall how many the server still holds open after the handshake.
+[[noreturn]] void RunClients(int index, int count, std::uint16_t port, int reportPipe, int stopPipe,
+                             Mode mode) {
   RaiseDescriptorLimit();
   std::vector<int> sockets;
   sockets.reserve(static_cast<std::size_t>(count));
@@ -118,7 +129,7 @@ std::string Preamble(const std::string& name) {
       ::close(s);
       break;
     }
-    const std::string hello = Preamble("u" + std::to_string(index) + "x" + std::to_string(i));
+    const std::string hello = Preamble("u" + std::to_string(index) + "x" + std::to_string(i), mode);
     ::send(s, hello.data(), hello.size(), MSG_NOSIGNAL);
     sockets.push_back(s);
   }
@@ -127,17 +138,23 @@ std::string Preamble(const std::string& name) {
   for (int s : sockets) {
     protocol::FrameDecoder frames;
     bool done = false;
-    for (int tries = 0; tries < 100 && !done; ++tries) {
+    const int maxTries = mode == Mode::kStall ? 5 : 100;
+    for (int tries = 0; tries < maxTries && !done; ++tries) {
       pollfd p{s, POLLIN, 0};
       if (::poll(&p, 1, 10) <= 0) continue;
       const ssize_t n = ::recv(s, buf, sizeof buf, 0);
       if (n <= 0) break;
       frames.Append(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n));
       std::string_view body;
+      if (mode == Mode::kStall) continue;  // read until the server closes, or the tries run out
       while (frames.Next(body) == protocol::FrameDecoder::Status::kFrame) {
         // LoginAnswer's op: d2 00 00 00 04 right after the "op" key.
         if (body.find(std::string("\xa2op\xd2\x00\x00\x00\x04", 8)) != std::string_view::npos) done = true;
       }
+    }
+    if (mode == Mode::kStall) {
+      pollfd p{s, POLLIN, 0};
+      done = ::poll(&p, 1, 0) == 0 || ::recv(s, buf, sizeof buf, MSG_DONTWAIT) > 0;
     }
     loggedIn += done;
   }
@@ -152,8 +169,11 @@ std::string Preamble(const std::string& name) {
 int main(int argc, char** argv) {
   const server::net::ServerConfig defaults;
   int connections = static_cast<int>(defaults.maxSessions);
+  Mode mode = Mode::kIdle;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--stall") mode = Mode::kStall;
+    if (arg == "--stall-logged-in") mode = Mode::kStallLoggedIn;
     if (arg.rfind("--connections=", 0) == 0) connections = std::atoi(arg.c_str() + 14);
     if (arg.rfind("--benchmark_filter=", 0) == 0 &&
         !std::regex_search("IdleConnections", std::regex(arg.substr(19)))) {
@@ -176,7 +196,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kClientProcesses; ++i) {
     const int share = connections / kClientProcesses + (i < connections % kClientProcesses ? 1 : 0);
     const pid_t pid = fork();
-    if (pid == 0) RunClients(i, share, port, reportPipe[1], stopPipe[0]);
+    if (pid == 0) RunClients(i, share, port, reportPipe[1], stopPipe[0], mode);
     clients.push_back(pid);
   }
   int loggedIn = 0;
@@ -188,10 +208,13 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const long loaded = ResidentKiB(serverPid);
 
+  const char* what = mode == Mode::kIdle    ? "idle logged-in connections"
+                     : mode == Mode::kStall ? "connections stalled in a 1 MiB frame before login"
+                                            : "logged-in connections stalled in a 1 MiB frame";
   std::printf(
-      "idle logged-in connections held by one server process: %d of %d asked (goal 20,000; the process "
+      "%s held by one server process: %d of %d asked (goal for idle ones 20,000; the process "
       "descriptor limit is 20,000)\n",
-      loggedIn, connections);
+      what, loggedIn, connections);
   std::printf(
       "server configuration: the defaults (%u network threads, at most %zu sessions, idle time-out "
       "%lld s, login deadline %lld s)\n",
@@ -206,9 +229,9 @@ int main(int argc, char** argv) {
         measured);
   std::printf("server resident memory: %ld KiB with no connection (baseline), %ld KiB with %d\n", baseline,
               loaded, loggedIn);
-  if (loggedIn > 0) {
+  if (loggedIn > 0 || mode == Mode::kStall) {
     std::printf("memory per connection: %.2f KiB (goal: under 16 KiB)\n",
-                static_cast<double>(loaded - baseline) / loggedIn);
+                static_cast<double>(loaded - baseline) / connections);
   }
   std::fflush(stdout);
 
@@ -217,5 +240,5 @@ int main(int argc, char** argv) {
   for (pid_t pid : clients)
     waitpid(pid, nullptr, 0);
   waitpid(serverPid, nullptr, 0);
-  return loggedIn == connections ? 0 : 1;
+  return mode == Mode::kStall || loggedIn == connections ? 0 : 1;
 }

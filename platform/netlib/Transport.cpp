@@ -20,7 +20,6 @@ using protocol::MessageType;
 
 namespace {
 
-constexpr std::size_t kMaxGather = 16;
 constexpr auto kTick = std::chrono::milliseconds(200);
 constexpr auto kCloseGrace = std::chrono::milliseconds(500);
 constexpr const char* kClientName = "teenpatti-netlib";
@@ -34,7 +33,8 @@ Transport::Transport(ConfigData config, Callbacks callbacks)
       resolver_(io_),
       tick_(io_),
       lagTimer_(io_),
-      decoder_(config_.limits) {}
+      decoder_(config_.limits),
+      queue_(config_.maxQueuedBytes) {}
 
 Transport::~Transport() {
   callbacksEnabled_ = false;
@@ -165,61 +165,39 @@ void Transport::OnFrame(std::string_view body) {
 }
 
 bool Transport::Send(const Frame& frame) {
-  if (!frame) return false;
-  bool overflow = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    if (closing_ || !open_) return false;
-    if (queuedBytes_ + frame->size() > config_.maxQueuedBytes) {
-      overflow = true;
-    } else {
-      queue_.push_back(frame);
-      queuedBytes_ += frame->size();
-      lastSend_ = Clock::now();
-      if (!writing_) {
-        writing_ = true;
-        asio::post(io_, [this] { WriteNext(); });
-      }
-    }
+  if (!frame || !open_) return false;
+  switch (queue_.Add(frame)) {
+    case protocol::WriteQueue::Push::kQueued:
+      return true;
+    case protocol::WriteQueue::Push::kStartWriter:
+      asio::post(io_, [this] { WriteNext(); });
+      return true;
+    case protocol::WriteQueue::Push::kClosing:
+      return false;
+    case protocol::WriteQueue::Push::kFull:
+      break;
   }
-  if (overflow) {
-    asio::post(io_, [this] {
-      Fail(std::string(protocol::reason::kSlowReader), "the server is not reading; send queue full");
-    });
-    return false;
-  }
-  return true;
+  asio::post(io_, [this] {
+    Fail(std::string(protocol::reason::kSlowReader), "the server is not reading; send queue full");
+  });
+  return false;
 }
 
 void Transport::WriteNext() {
   if (closed_ || writeActive_) return;
-  bool finish = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    inFlight_.clear();
-    buffers_.clear();
-    if (queue_.empty()) {
-      writing_ = false;
-      finish = closing_;
-    } else {
-      while (!queue_.empty() && inFlight_.size() < kMaxGather) {
-        inFlight_.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-        buffers_.emplace_back(asio::buffer(*inFlight_.back()));
-      }
-    }
+  bool closing = false;
+  if (!queue_.TakeBatch(inFlight_, closing)) {
+    if (closing) Shutdown(closeReason_);
+    return;
   }
-  if (finish) return Shutdown(closeReason_);
-  if (buffers_.empty()) return;
+  buffers_.clear();
+  for (const auto& f : inFlight_)
+    buffers_.emplace_back(asio::buffer(*f));
   writeActive_ = true;
   asio::async_write(socket_, buffers_, [this](const std::error_code& ec, std::size_t) {
     writeActive_ = false;
     if (closed_) return;
-    {
-      std::lock_guard lock(sendMutex_);
-      for (const auto& f : inFlight_)
-        queuedBytes_ -= f->size();
-    }
+    queue_.Written(inFlight_);
     if (ec) {
       spdlog::info("writing to the server failed: {}", ec.message());
       return Shutdown(serverReason_.empty() ? std::string(protocol::reason::kUnknown) : serverReason_);
@@ -232,22 +210,15 @@ void Transport::Close(std::string reason) {
   asio::post(io_, [this, reason = std::move(reason)] {
     if (closed_) return;
     if (!open_) return Shutdown(reason);
-    {
-      std::lock_guard lock(sendMutex_);
-      if (closing_) return;
-      auto bye = protocol::NewMessage(MessageType::kDisconnect);
-      bye->PutUtfString(fd::kReason, reason);
-      auto frame = std::make_shared<std::string>();
-      protocol::Encoder encoder(config_.limits);
-      if (encoder.EncodeFrame(*bye, *frame)) {
-        queue_.push_back(frame);
-        queuedBytes_ += frame->size();
-      }
-      closing_ = true;
-      closeReason_ = reason;
-      closingSince_ = Clock::now();
-      writing_ = true;
-    }
+    if (queue_.Closing()) return;
+    auto bye = protocol::NewMessage(MessageType::kDisconnect);
+    bye->PutUtfString(fd::kReason, reason);
+    auto frame = std::make_shared<std::string>();
+    protocol::Encoder encoder(config_.limits);
+    if (!encoder.EncodeFrame(*bye, *frame)) frame.reset();
+    bool flushFirst = false;
+    if (!queue_.BeginClose(frame, true, flushFirst)) return;
+    closeReason_ = reason;
     WriteNext();
   });
 }
@@ -257,14 +228,10 @@ void Transport::Tick() {
   tick_.async_wait([this](const std::error_code& ec) {
     if (ec || closed_) return;
     const auto now = Clock::now();
-    bool closing;
-    Clock::time_point lastSend;
-    {
-      std::lock_guard lock(sendMutex_);
-      closing = closing_;
-      lastSend = lastSend_;
-    }
-    if (closing && now - closingSince_ > kCloseGrace) return Shutdown(closeReason_);
+    const auto closingSince = queue_.ClosingSince();
+    const bool closing = closingSince.has_value();
+    const Clock::time_point lastSend = queue_.LastAdd();
+    if (closing && now - *closingSince > kCloseGrace) return Shutdown(closeReason_);
     if (!handshakeDone_) {
       if (now - started_ > std::chrono::seconds(config_.connectTimeoutSeconds)) {
         return Fail("connection timed out",
@@ -321,12 +288,7 @@ void Transport::Shutdown(const std::string& reason) {
   closed_ = true;
   const bool wasConnected = handshakeDone_;
   open_ = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    closing_ = true;
-    queue_.clear();
-    queuedBytes_ = 0;
-  }
+  queue_.Clear();
   std::error_code ec;
   resolver_.cancel();
   tick_.cancel();

@@ -7,10 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "platform/netlib/LagMonitor.h"
 #include "protocol/FrameDecoder.h"
 #include "protocol/Message.h"
+#include "protocol/WriteQueue.h"
 
 namespace netlib {
 
@@ -81,7 +80,6 @@ class Transport {
   std::string closeReason_;
   Clock::time_point started_{};
   Clock::time_point lastReceive_{};
-  Clock::time_point closingSince_{};
   std::chrono::milliseconds keepAlive_{std::chrono::seconds(20)};
   std::chrono::milliseconds idleLimit_{std::chrono::seconds(60)};
   bool lagEnabled_ = false;
@@ -95,13 +93,7 @@ class Transport {
   std::atomic<bool> callbacksEnabled_{true};
   std::atomic<bool> finished_{false};
 
-  // Guarded by sendMutex_.
-  std::mutex sendMutex_;
-  std::deque<Frame> queue_;
-  std::size_t queuedBytes_ = 0;
-  bool writing_ = false;
-  bool closing_ = false;
-  Clock::time_point lastSend_{};
+  protocol::WriteQueue queue_;
 };
 
 }  // namespace netlib

@@ -103,6 +103,8 @@ bool TableRoom::Open() {
   net::RoomSettings settings;
   settings.name = roomName_;
   settings.group = "table";
+  // Seats are taken through the join requests only; the room's name (its code) is neither listed nor joined.
+  settings.joinableByName = false;
   settings.clientWritableVariables = {"dealerImageNumber"};
   table_.TakeEvents(events_);
   for (const auto& event : events_) {

@@ -125,11 +125,18 @@ std::int32_t Room::Join(const std::shared_ptr<User>& user) {
       return static_cast<std::int32_t>(protocol::ErrorCode::kRoomFull);
     }
     users_.push_back(user);
-    user->AddRoom(shared_from_this());
-
     auto joined = protocol::NewMessage(MessageType::kRoomJoined);
     joined->PutParamObject(fd::kRoom, RecordLocked(true, user.get()));
-    user->SendFrame(MakeFrame(*joined, limits_));
+    const Frame joinedFrame = MakeFrame(*joined, limits_);
+    if (!joinedFrame) {
+      // Nobody may be in a room he was never shown: the join is undone and refused.
+      users_.pop_back();
+      spdlog::error("room \"{}\": user {} not joined: its RoomJoined breaks the wire limits", Name(),
+                    user->Id());
+      return static_cast<std::int32_t>(protocol::ErrorCode::kJoinFailed);
+    }
+    user->AddRoom(shared_from_this());
+    user->SendFrame(joinedFrame);
 
     if (settings_.announceUsers) {
       auto entered = protocol::NewMessage(MessageType::kUserEntered);

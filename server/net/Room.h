@@ -32,6 +32,9 @@ struct RoomSettings {
   // joiner would be sent everyone and every member a message per arrival; a joiner then sees only itself,
   // and hears only its own exit.
   bool announceUsers = true;
+  // Whether clients may join it with JoinRoom by its name; only such rooms are listed in the login answer.
+  // Off for rooms the server seats users in itself (tables): their names are neither listed nor joinable.
+  bool joinableByName = true;
 };
 
 // A room of the zone: its users, its variables and its request handlers. Membership and variables are
@@ -48,6 +51,7 @@ class Room : public std::enable_shared_from_this<Room> {
   const std::string& Group() const { return settings_.group; }
   std::int32_t MaxUsers() const { return settings_.maxUsers; }
   bool AnnouncesUsers() const { return settings_.announceUsers; }
+  bool JoinableByName() const { return settings_.joinableByName; }
   Strand& GetStrand() { return strand_; }
 
   std::vector<std::shared_ptr<User>> Users() const;
@@ -77,7 +81,8 @@ class Room : public std::enable_shared_from_this<Room> {
  private:
   friend class Zone;
   friend class Session;
-  // Called by the zone. Join answers RoomJoined to the user and UserEntered to the others.
+  // Called by the zone. Join answers RoomJoined to the user and UserEntered to the others; a RoomJoined that
+  // cannot be encoded within the wire limits undoes the join (kJoinFailed).
   std::int32_t Join(const std::shared_ptr<User>& user);  // 0 or a protocol::ErrorCode
   bool Leave(const std::shared_ptr<User>& user);
   // Runs the request's handler on the strand.

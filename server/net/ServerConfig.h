@@ -7,9 +7,18 @@
 #include <vector>
 
 #include "protocol/Limits.h"
+#include "protocol/ValueType.h"
 #include "protocol/Version.h"
 
 namespace server::net {
+
+// A user variable clients may set on themselves and the types of value it takes; null always removes it.
+// Scalar types only (bool, int, long, a finite double), so that no client can make its user record, and
+// with it every join message of a room it is in, big.
+struct ClientUserVariable {
+  std::string name;
+  std::vector<protocol::ValueType> types;
+};
 
 struct ServerConfig {
   std::string host = "127.0.0.1";
@@ -26,10 +35,14 @@ struct ServerConfig {
   std::size_t maxSessions = 19000;  // below the process's 20,000 descriptors, leaving room for files
   // Without a frame for this long a session is closed; clients send keep-alive pings well within it.
   std::chrono::seconds idleTimeout{60};
-  // Handshake and login must be done within this after connecting.
+  // Handshake and login must be done within this after connecting; pings do not extend it.
   std::chrono::seconds loginTimeout{15};
-  // User variables clients may set on themselves; every other name is written by the server only.
-  std::vector<std::string> clientWritableUserVariables = {"contest_id"};
+  // Frames before login (handshake, login, pings) are small; a bigger one closes the connection.
+  std::uint32_t maxLoginFrameBytes = 16 * 1024;
+  // User variables clients may set on themselves, each with the types it takes; every other name is written
+  // by the server only.
+  std::vector<ClientUserVariable> clientWritableUserVariables = {
+      {"contest_id", {protocol::ValueType::kInt, protocol::ValueType::kLong, protocol::ValueType::kDouble}}};
 };
 
 }  // namespace server::net

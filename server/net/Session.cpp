@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
+#include <algorithm>
 #include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
@@ -25,8 +26,8 @@ using protocol::MessageType;
 
 namespace {
 
-constexpr std::size_t kMaxGather = 16;
 constexpr std::size_t kKeepBodyCapacity = 16 * 1024;
+constexpr std::size_t kMinBodyRead = 512;
 constexpr int kMaxFailedLogins = 5;
 constexpr std::size_t kMaxVariablesPerRequest = 64;
 constexpr auto kCloseGrace = std::chrono::seconds(2);
@@ -44,7 +45,12 @@ std::int32_t Code(ErrorCode c) {
 
 Session::Session(asio::ip::tcp::socket socket, std::uint64_t id, Zone& zone,
                  std::function<void(std::uint64_t)> onClosed)
-    : socket_(std::move(socket)), id_(id), zone_(zone), onClosed_(std::move(onClosed)) {
+    : socket_(std::move(socket)),
+      id_(id),
+      zone_(zone),
+      onClosed_(std::move(onClosed)),
+      connectedAt_(Clock::now()),
+      queue_(zone.Config().maxQueuedBytes) {
   std::error_code ec;
   auto ep = socket_.remote_endpoint(ec);
   peer_ = ec ? std::string("?") : fmt::format("{}:{}", ep.address().to_string(), ep.port());
@@ -67,25 +73,37 @@ void Session::ReadHeader() {
       socket_, asio::buffer(header_), [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
         if (ec) return self->OnReadError(ec, n, 4, false);
         const std::uint32_t length = protocol::ReadFrameLength(self->header_.data());
-        const auto max = self->Limits().maxFrameBytes;
+        const bool loggedIn = self->loggedIn_;
+        const auto max =
+            loggedIn ? self->Limits().maxFrameBytes
+                     : std::min(self->Limits().maxFrameBytes, self->zone_.Config().maxLoginFrameBytes);
         if (length == 0) return self->ProtocolError("empty frame");
         if (length > max) {
-          return self->ProtocolError(fmt::format("frame of {} bytes exceeds the limit of {}", length, max));
+          return self->ProtocolError(fmt::format("frame of {} bytes exceeds the limit of {}{}", length, max,
+                                                 loggedIn ? "" : " before login"));
         }
+        self->body_.clear();
         self->ReadBody(length);
       });
 }
 
 void Session::ReadBody(std::uint32_t length) {
-  body_.resize(length);
-  asio::async_read(socket_, asio::buffer(body_),
-                   [self = shared_from_this(), length](const std::error_code& ec, std::size_t n) {
-                     if (ec) return self->OnReadError(ec, n, length, true);
-                     self->lastReceiveMs_ = NowMs();
-                     self->HandleFrame();
-                     if (self->body_.capacity() > kKeepBodyCapacity) std::string().swap(self->body_);
-                     self->ReadHeader();
-                   });
+  // The body grows with what arrives, never to the announced length up front: a peer that announces a big
+  // frame and sends a byte holds about a byte. Each read may at most double what is held.
+  const std::size_t have = body_.size();
+  const std::size_t want = std::min<std::size_t>(length - have, std::max(kMinBodyRead, have));
+  body_.resize(have + want);
+  socket_.async_read_some(
+      asio::buffer(body_.data() + have, want),
+      [self = shared_from_this(), length, have](const std::error_code& ec, std::size_t n) {
+        self->body_.resize(have + n);
+        if (ec) return self->OnReadError(ec, have + n, length, true);
+        if (self->body_.size() < length) return self->ReadBody(length);
+        self->lastReceiveMs_ = NowMs();
+        self->HandleFrame();
+        if (self->body_.capacity() > kKeepBodyCapacity) std::string().swap(self->body_);
+        self->ReadHeader();
+      });
 }
 
 void Session::OnReadError(const std::error_code& ec, std::size_t got, std::size_t wanted, bool inBody) {
@@ -175,31 +193,43 @@ void Session::HandleLogin(const protocol::ParamObject& body) {
   request.params = body.GetParamObject(fd::kParams);
   request.peerAddress = peer_;
   Zone::LoginOutcome outcome = zone_.Login(shared_from_this(), request);
-  if (!outcome.user) {
+  const auto refuse = [&](std::int32_t code, const std::vector<std::string>& argList) {
     auto error = protocol::NewMessage(MessageType::kLoginError);
-    error->PutInt(fd::kCode, outcome.errorCode);
+    error->PutInt(fd::kCode, code);
     auto args = protocol::ParamArray::Create();
-    for (const auto& a : outcome.errorArgs)
+    for (const auto& a : argList)
       args->AddUtfString(a);
     error->PutParamArray(fd::kArgs, args);
     SendMessage(*error);
+  };
+  if (!outcome.user) {
+    refuse(outcome.errorCode, outcome.errorArgs);
     if (++failedLogins_ >= kMaxFailedLogins) {
       spdlog::info("session {} ({}): closing: {} failed logins", id_, peer_, failedLogins_);
       Close(protocol::reason::kKick, "too many failed logins", true);
     }
     return;
   }
+  auto answer = protocol::NewMessage(MessageType::kLoginAnswer);
+  answer->PutParamObject(fd::kUser, outcome.user->ToRecord());
+  answer->PutUtfString(fd::kZone, zone_.Name());
+  auto rooms = protocol::ParamArray::Create();
+  for (const auto& room : zone_.JoinableRooms())
+    rooms->AddParamObject(room->ToRecord(false));
+  answer->PutParamArray(fd::kRooms, rooms);
+  const Frame frame = MakeFrame(*answer, Limits());
+  if (!frame) {
+    // Never logged in without being told so: the login is undone and refused.
+    spdlog::error("session {} ({}): login of user {} undone: its LoginAnswer breaks the wire limits", id_,
+                  peer_, outcome.user->Id());
+    zone_.Logout(outcome.user);
+    refuse(Code(ErrorCode::kLoginRefused), {"the login answer could not be sent"});
+    return;
+  }
   user_ = outcome.user;
   state_ = State::kReady;
   loggedIn_ = true;
-  auto answer = protocol::NewMessage(MessageType::kLoginAnswer);
-  answer->PutParamObject(fd::kUser, user_->ToRecord());
-  answer->PutUtfString(fd::kZone, zone_.Name());
-  auto rooms = protocol::ParamArray::Create();
-  for (const auto& room : zone_.Rooms())
-    rooms->AddParamObject(room->ToRecord(false));
-  answer->PutParamArray(fd::kRooms, rooms);
-  SendMessage(*answer);
+  Send(frame);
   spdlog::info("session {} ({}): user {} \"{}\" logged in", id_, peer_, user_->Id(), user_->Name());
   zone_.NotifyLoggedIn(user_);
 }
@@ -218,7 +248,12 @@ void Session::HandleReady(const protocol::Message& message) {
   switch (message.type) {
     case MessageType::kJoinRoom: {
       const std::string& name = body.GetUtfString(fd::kName);
+      // A room the server seats users in itself answers as if it did not exist: its name tells nothing.
       auto room = zone_.FindRoom(name);
+      if (room && !room->JoinableByName()) {
+        spdlog::info("session {}: user {} may not join \"{}\" by name", id_, user_->Id(), room->Name());
+        room = nullptr;
+      }
       const std::int32_t code = room ? zone_.JoinRoom(user_, room) : Code(ErrorCode::kRoomUnknown);
       if (code != 0) {
         auto error = protocol::NewMessage(MessageType::kRoomJoinError);
@@ -261,6 +296,11 @@ void Session::HandleReady(const protocol::Message& message) {
         if (!zone_.IsClientWritableUserVariable(name)) {
           return SendError(Code(ErrorCode::kVariableNotWritable), {name}, message.type);
         }
+        if (!zone_.TakesClientValue(name, value)) {
+          spdlog::info("session {}: user {} may not set \"{}\" to a {}", id_, user_->Id(), name,
+                       protocol::ValueTypeName(value.Type()));
+          return SendError(Code(ErrorCode::kVariableNotWritable), {name}, message.type);
+        }
       }
       zone_.SetUserVariables(user_, *vars);
       return;
@@ -299,58 +339,37 @@ void Session::SendError(std::int32_t code, std::vector<std::string> args, Messag
 
 bool Session::Send(const Frame& frame) {
   if (!frame) return false;
-  bool overflow = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    if (closing_) return false;
-    if (queuedBytes_ + frame->size() > zone_.Config().maxQueuedBytes) {
-      overflow = true;
-    } else {
-      queue_.push_back(frame);
-      queuedBytes_ += frame->size();
-      if (!writing_) {
-        writing_ = true;
-        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->WriteNext(); });
-      }
-    }
+  switch (queue_.Add(frame)) {
+    case protocol::WriteQueue::Push::kQueued:
+      return true;
+    case protocol::WriteQueue::Push::kStartWriter:
+      asio::post(socket_.get_executor(), [self = shared_from_this()] { self->WriteNext(); });
+      return true;
+    case protocol::WriteQueue::Push::kClosing:
+      return false;
+    case protocol::WriteQueue::Push::kFull:
+      break;
   }
-  if (overflow) {
-    spdlog::warn("session {} ({}): closing: the client is not reading (over {} bytes queued)", id_, peer_,
-                 zone_.Config().maxQueuedBytes);
-    Close(protocol::reason::kSlowReader, "send queue full", false);
-    return false;
-  }
-  return true;
+  spdlog::warn("session {} ({}): closing: the client is not reading (over {} bytes queued)", id_, peer_,
+               zone_.Config().maxQueuedBytes);
+  Close(protocol::reason::kSlowReader, "send queue full", false);
+  return false;
 }
 
 void Session::WriteNext() {
   if (finished_ || writeActive_) return;
-  bool finish = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    inFlight_.clear();
-    buffers_.clear();
-    if (queue_.empty()) {
-      writing_ = false;
-      finish = closing_;
-    } else {
-      while (!queue_.empty() && inFlight_.size() < kMaxGather) {
-        inFlight_.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-        buffers_.emplace_back(asio::buffer(*inFlight_.back()));
-      }
-    }
+  bool closing = false;
+  if (!queue_.TakeBatch(inFlight_, closing)) {
+    if (closing) FinishClose();
+    return;
   }
-  if (finish) return FinishClose();
-  if (buffers_.empty()) return;
+  buffers_.clear();
+  for (const auto& f : inFlight_)
+    buffers_.emplace_back(asio::buffer(*f));
   writeActive_ = true;
   asio::async_write(socket_, buffers_, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
     self->writeActive_ = false;
-    {
-      std::lock_guard lock(self->sendMutex_);
-      for (const auto& f : self->inFlight_)
-        self->queuedBytes_ -= f->size();
-    }
+    self->queue_.Written(self->inFlight_);
     if (ec) {
       if (ec != asio::error::operation_aborted) {
         spdlog::debug("session {} ({}): write failed: {}", self->id_, self->peer_, ec.message());
@@ -364,31 +383,16 @@ void Session::WriteNext() {
 }
 
 void Session::Close(std::string_view reason, std::string_view message, bool notifyPeer) {
-  bool flushFirst = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    if (closing_) return;
-    closing_ = true;
-    closingSince_ = Clock::now();
-    if (notifyPeer) {
-      auto bye = protocol::NewMessage(MessageType::kDisconnect);
-      bye->PutUtfString(fd::kReason, std::string(reason));
-      if (!message.empty()) bye->PutUtfString(fd::kMessage, std::string(message));
-      if (auto frame = MakeFrame(*bye, Limits())) {
-        queue_.push_back(frame);  // past the byte limit on purpose: it is the last frame
-        queuedBytes_ += frame->size();
-      }
-    }
-    if (notifyPeer) {
-      flushFirst = !queue_.empty() || writing_;
-      writing_ = writing_ || !queue_.empty();
-    } else {
-      // Closing at once (the peer is gone or not reading): what is still queued would never be read.
-      for (const auto& f : queue_)
-        queuedBytes_ -= f->size();
-      queue_.clear();
-    }
+  Frame bye;
+  if (notifyPeer && !queue_.Closing()) {
+    auto m = protocol::NewMessage(MessageType::kDisconnect);
+    m->PutUtfString(fd::kReason, std::string(reason));
+    if (!message.empty()) m->PutUtfString(fd::kMessage, std::string(message));
+    bye = MakeFrame(*m, Limits());
   }
+  // Closing at once (the peer is gone or not reading) drops what is still queued: it would never be read.
+  bool flushFirst = false;
+  if (!queue_.BeginClose(bye, notifyPeer, flushFirst)) return;
   stopReading_ = true;
   asio::post(socket_.get_executor(),
              [self = shared_from_this(), flushFirst] { self->OnClosing(flushFirst); });
@@ -419,21 +423,25 @@ void Session::FinishClose() {
 }
 
 void Session::Sweep(Clock::time_point now) {
-  bool stuck = false;
-  {
-    std::lock_guard lock(sendMutex_);
-    stuck = closing_ && now - closingSince_ > kCloseGrace;
-    if (closing_ && !stuck) return;
-  }
-  if (stuck) {
+  const auto closingSince = queue_.ClosingSince();
+  if (closingSince && now - *closingSince <= kCloseGrace) return;
+  if (closingSince) {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->FinishClose(); });
     return;
   }
+  if (!loggedIn_) {
+    // A deadline from connecting: nothing a client sends before its login (a ping) moves it.
+    if (now - connectedAt_ > zone_.Config().loginTimeout) {
+      spdlog::info("session {} ({}): closing: no login within {} s of connecting", id_, peer_,
+                   zone_.Config().loginTimeout.count());
+      Close(protocol::reason::kIdle, "no login in time", true);
+    }
+    return;
+  }
   const auto idleMs = NowMs() - lastReceiveMs_.load();
-  const auto limit = loggedIn_ ? zone_.Config().idleTimeout : zone_.Config().loginTimeout;
-  if (idleMs > std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()) {
+  if (idleMs > std::chrono::duration_cast<std::chrono::milliseconds>(zone_.Config().idleTimeout).count()) {
     spdlog::info("session {} ({}): closing: idle for {} ms", id_, peer_, idleMs);
-    Close(protocol::reason::kIdle, loggedIn_ ? "idle time-out" : "no login in time", true);
+    Close(protocol::reason::kIdle, "idle time-out", true);
   }
 }
 

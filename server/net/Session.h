@@ -6,16 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/Limits.h"
 #include "protocol/Message.h"
+#include "protocol/WriteQueue.h"
 #include "server/net/WireFrame.h"
 #include "server/net/fwd.h"
 
@@ -70,6 +69,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Zone& zone_;
   std::function<void(std::uint64_t)> onClosed_;
   std::string peer_;
+  const Clock::time_point connectedAt_;
 
   // Strand-only state.
   State state_ = State::kHandshake;
@@ -86,13 +86,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::atomic<bool> loggedIn_{false};
   std::atomic<bool> stopReading_{false};
 
-  // Guarded by sendMutex_.
-  std::mutex sendMutex_;
-  std::deque<Frame> queue_;
-  std::size_t queuedBytes_ = 0;
-  bool writing_ = false;
-  bool closing_ = false;
-  Clock::time_point closingSince_{};
+  protocol::WriteQueue queue_;
 };
 
 }  // namespace server::net

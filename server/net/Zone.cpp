@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <algorithm>
 #include <asio/post.hpp>
+#include <cmath>
 
 #include "protocol/ErrorCode.h"
 #include "protocol/Fields.h"
@@ -34,9 +35,8 @@ std::shared_ptr<Room> Zone::CreateRoom(RoomSettings settings, const std::functio
                                      config_.limits);
   if (setup) setup(*room);
   std::lock_guard lock(mutex_);
-  if (std::any_of(rooms_.begin(), rooms_.end(), [&](const auto& r) { return r->Name() == room->Name(); })) {
-    return nullptr;
-  }
+  if (!roomsByName_.emplace(room->Name(), room).second) return nullptr;
+  roomsById_.emplace(room->Id(), room);
   rooms_.push_back(room);
   return room;
 }
@@ -47,6 +47,8 @@ bool Zone::RemoveRoom(const std::shared_ptr<Room>& room) {
     auto it = std::find(rooms_.begin(), rooms_.end(), room);
     if (it == rooms_.end()) return false;
     rooms_.erase(it);
+    roomsByName_.erase(room->Name());
+    roomsById_.erase(room->Id());
   }
   for (const auto& u : room->Users())
     room->Leave(u);
@@ -55,23 +57,28 @@ bool Zone::RemoveRoom(const std::shared_ptr<Room>& room) {
 
 std::shared_ptr<Room> Zone::FindRoom(std::string_view name) const {
   std::lock_guard lock(mutex_);
-  for (const auto& r : rooms_) {
-    if (r->Name() == name) return r;
-  }
-  return nullptr;
+  const auto it = roomsByName_.find(std::string(name));
+  return it == roomsByName_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Room> Zone::FindRoom(std::int32_t id) const {
   std::lock_guard lock(mutex_);
-  for (const auto& r : rooms_) {
-    if (r->Id() == id) return r;
-  }
-  return nullptr;
+  const auto it = roomsById_.find(id);
+  return it == roomsById_.end() ? nullptr : it->second;
 }
 
 std::vector<std::shared_ptr<Room>> Zone::Rooms() const {
   std::lock_guard lock(mutex_);
   return rooms_;
+}
+
+std::vector<std::shared_ptr<Room>> Zone::JoinableRooms() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<Room>> out;
+  for (const auto& r : rooms_) {
+    if (r->JoinableByName()) out.push_back(r);
+  }
+  return out;
 }
 
 std::shared_ptr<User> Zone::FindUser(std::int32_t id) const {
@@ -99,9 +106,29 @@ bool Zone::LeaveRoom(const std::shared_ptr<User>& user, const std::shared_ptr<Ro
   return room->Leave(user);
 }
 
+namespace {
+const ClientUserVariable* FindWritable(const std::vector<ClientUserVariable>& list, std::string_view name) {
+  const auto it = std::find_if(list.begin(), list.end(), [&](const auto& v) { return v.name == name; });
+  return it == list.end() ? nullptr : &*it;
+}
+}  // namespace
+
 bool Zone::IsClientWritableUserVariable(std::string_view name) const {
-  const auto& names = config_.clientWritableUserVariables;
-  return std::find(names.begin(), names.end(), name) != names.end();
+  return FindWritable(config_.clientWritableUserVariables, name) != nullptr;
+}
+
+bool Zone::TakesClientValue(std::string_view name, const protocol::ParamValue& value) const {
+  const auto* variable = FindWritable(config_.clientWritableUserVariables, name);
+  if (!variable) return false;
+  if (value.IsNull()) return true;
+  const auto type = value.Type();
+  // Scalars only, whatever a configuration says: a client never stores text or containers on itself.
+  if (type != protocol::ValueType::kBool && type != protocol::ValueType::kInt &&
+      type != protocol::ValueType::kLong && type != protocol::ValueType::kDouble) {
+    return false;
+  }
+  if (type == protocol::ValueType::kDouble && !std::isfinite(value.AsDouble())) return false;
+  return std::find(variable->types.begin(), variable->types.end(), type) != variable->types.end();
 }
 
 namespace {

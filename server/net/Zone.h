@@ -44,13 +44,15 @@ class Zone {
   std::shared_ptr<Room> FindRoom(std::string_view name) const;
   std::shared_ptr<Room> FindRoom(std::int32_t id) const;
   std::vector<std::shared_ptr<Room>> Rooms() const;
+  // The rooms a client may join by name, in creation order: what the login answer lists.
+  std::vector<std::shared_ptr<Room>> JoinableRooms() const;
 
   std::shared_ptr<User> FindUser(std::int32_t id) const;
   std::shared_ptr<User> FindUserByName(std::string_view name) const;
   std::size_t UserCount() const;
 
-  // 0 on success, else a protocol::ErrorCode (kAlreadyInRoom, kRoomFull). The user receives RoomJoined, the
-  // room's other users UserEntered, then the room's joined hook runs on its strand.
+  // 0 on success, else a protocol::ErrorCode (kAlreadyInRoom, kRoomFull, kJoinFailed). The user receives
+  // RoomJoined, the room's other users UserEntered, then the room's joined hook runs on its strand.
   std::int32_t JoinRoom(const std::shared_ptr<User>& user, const std::shared_ptr<Room>& room);
   bool LeaveRoom(const std::shared_ptr<User>& user, const std::shared_ptr<Room>& room);
   // Null values remove variables. The user and everyone sharing a room with it receive one
@@ -65,7 +67,9 @@ class Zone {
   // so nobody else (and no later joiner) ever receives them. For what only some may see, like cards.
   void SendUserVariablesTo(const User& user, const protocol::ParamObject& changes,
                            const std::vector<std::shared_ptr<User>>& recipients);
+  // Whether clients may write the user variable `name` at all, and whether with this value (null removes).
   bool IsClientWritableUserVariable(std::string_view name) const;
+  bool TakesClientValue(std::string_view name, const protocol::ParamValue& value) const;
 
   void AddRequestHandler(std::string cmd, RequestHandler handler);
   void SetUserLoggedInHandler(ZoneUserHandler handler) { loggedIn_ = std::move(handler); }
@@ -96,6 +100,8 @@ class Zone {
   std::unordered_map<std::int32_t, std::shared_ptr<User>> users_;
   std::unordered_map<std::string, std::shared_ptr<User>> usersByName_;
   std::vector<std::shared_ptr<Room>> rooms_;  // creation order, which is the room list's order
+  std::unordered_map<std::string, std::shared_ptr<Room>> roomsByName_;
+  std::unordered_map<std::int32_t, std::shared_ptr<Room>> roomsById_;
 
   // Zone handlers are touched only on the zone strand after start, or before the server starts.
   std::unordered_map<std::string, RequestHandler> handlers_;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "protocol/Encoder.h"
 #include "protocol/Frame.h"
@@ -138,6 +139,45 @@ TEST(DecoderTest, RefusesMalformedInputWithAReason) {
     EXPECT_FALSE(dec.DecodeObject(c.bytes, out)) << c.name;
     EXPECT_NE(dec.Error().find(c.reason), std::string::npos) << c.name << ": " << dec.Error();
   }
+}
+
+// Big maps check their keys once, sorted, instead of per key: wherever the repeat sits (first and last,
+// neighbours, inside a nested map) it is still refused, and distinct keys that share a prefix still pass.
+TEST(DecoderTest, BigMapsRefuseDuplicateKeysWherever) {
+  const auto mapOf = [](const std::vector<std::string>& keys) {
+    std::string bytes =
+        Bytes({0xde, static_cast<int>(keys.size() >> 8), static_cast<int>(keys.size() & 0xff)});
+    for (const auto& k : keys) {
+      bytes += static_cast<char>(0xa0 | k.size());
+      bytes += k;
+      bytes += static_cast<char>(0xc0);
+    }
+    return bytes;
+  };
+  std::vector<std::string> keys;
+  for (int i = 0; i < 1000; ++i)
+    keys.push_back("k" + std::to_string(i));
+  ParamObject out;
+  Decoder dec;
+  ASSERT_TRUE(dec.DecodeObject(mapOf(keys), out)) << dec.Error();
+  EXPECT_EQ(out.Size(), 1000u);
+
+  struct Case {
+    const char* name;
+    std::size_t from, to;  // keys[to] becomes a copy of keys[from]
+  };
+  for (const Case& c :
+       {Case{"first and last", 0, 999}, Case{"neighbours", 500, 501}, Case{"just big", 3, 16}}) {
+    auto repeated = keys;
+    repeated[c.to] = repeated[c.from];
+    EXPECT_FALSE(dec.DecodeObject(mapOf(repeated), out)) << c.name;
+    EXPECT_NE(dec.Error().find("duplicate key \"" + keys[c.from] + "\""), std::string::npos) << dec.Error();
+  }
+  std::vector<std::string> inner(keys.begin(), keys.begin() + 40);
+  inner[39] = inner[0];
+  const std::string nested = Bytes({0x81, 0xa1, 'n'}) + mapOf(inner);
+  EXPECT_FALSE(dec.DecodeObject(nested, out));
+  EXPECT_NE(dec.Error().find("duplicate key"), std::string::npos) << dec.Error();
 }
 
 TEST(DecoderTest, EncoderRefusesWhatThePeerWouldRefuse) {

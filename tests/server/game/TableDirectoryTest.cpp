@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "protocol/ErrorCode.h"
 #include "tests/server/game/GameFixture.h"
@@ -61,15 +63,35 @@ TEST_F(TableDirectoryTest, AReferralCodeNamesAPrivateTableThatBootJoinsNeverPick
   EXPECT_EQ(JoinError(dara), static_cast<std::int32_t>(protocol::ErrorCode::kAlreadyInRoom));
 }
 
-TEST_F(TableDirectoryTest, JoiningATableRoomByNameGivesNoSeat) {
+// Tables are reached through the two join requests alone: a later login lists the lobby but no table (not
+// even the private one's code), and a JoinRoom naming a table is answered as for a room that does not exist.
+TEST_F(TableDirectoryTest, TablesAreNeitherListedNorJoinedByName) {
   RecordingClient& asha = Login("asha");
-  ASSERT_TRUE(JoinByBoot(asha, 100));
-  const std::string name = TableOf(asha)->Name();
+  ASSERT_TRUE(JoinByCode(asha, "friends1", 100));
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByBoot(bina, 500));
+  const std::string publicName = TableOf(bina)->Name();
+
   RecordingClient& peeker = Login("peeker");
-  ASSERT_TRUE(peeker->JoinRoom(name));
-  ASSERT_TRUE(peeker.WaitFor(ServerEventType::kUserExitRoom));
-  EXPECT_FALSE(peeker->GetRoomByName(name) && peeker->GetRoomByName(name)->IsJoined());
+  std::vector<std::string> listed;
+  for (const auto& room : peeker->GetRoomList())
+    listed.push_back(room->Name());
+  EXPECT_EQ(listed, std::vector<std::string>{"The Lobby"});
+  for (const std::string& name : {std::string("Table FRIENDS1"), publicName}) {
+    SCOPED_TRACE(name);
+    peeker.events.clear();
+    ASSERT_TRUE(peeker->JoinRoom(name));
+    ASSERT_TRUE(peeker.WaitFor(ServerEventType::kRoomJoinError));
+    EXPECT_EQ(JoinError(peeker), static_cast<std::int32_t>(protocol::ErrorCode::kRoomUnknown));
+    EXPECT_EQ(peeker.Count(ServerEventType::kRoomJoin), 0);
+  }
   EXPECT_FALSE(module_.store->FindAccount("peeker") && module_.store->FindAccount("peeker")->atTables > 0);
+  // The code still seats him, and the lobby is joined by name as ever.
+  ASSERT_TRUE(JoinByCode(peeker, "FRIENDS1"));
+  EXPECT_EQ(TableOf(peeker)->Name(), "Table FRIENDS1");
+  peeker.events.clear();
+  ASSERT_TRUE(peeker->JoinRoom("The Lobby"));
+  EXPECT_TRUE(peeker.WaitFor(ServerEventType::kRoomJoin));
 }
 
 TEST_F(TableDirectoryTest, TwoJoinsSentAtOnceSeatThePlayerOnce) {
@@ -99,6 +121,30 @@ TEST_F(TableDirectoryTest, AFullTableRefusesAReferralJoinWithRoomFull) {
   // By boot amount he gets another table instead.
   ASSERT_TRUE(JoinByBoot(late, 100));
   EXPECT_NE(TableOf(late)->Name(), "Table FULLTABLE");
+}
+
+// A seat whose RoomJoined cannot be encoded (here the server's own variables make the table's records too
+// big) is refused to the joiner with 15, and his stake goes back: nobody sits unseen with chips at stake.
+TEST_F(TableDirectoryTest, ATableJoinThatCannotBeSentIsRefusedAndItsStakeReturned) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(JoinByCode(asha, "BIGRECORD", 100));
+  auto& zone = server_->GetZone();
+  protocol::ParamObject big;
+  big.PutUtfString("motto", std::string(400 * 1024, 'm'));
+  big.PutUtfString("slogan", std::string(400 * 1024, 's'));
+  zone.SetUserVariables(zone.FindUserByName("asha"), big);
+  RecordingClient& bina = Login("bina");
+  protocol::ParamObject some;
+  some.PutUtfString("motto", std::string(400 * 1024, 'b'));
+  zone.SetUserVariables(zone.FindUserByName("bina"), some);
+
+  EXPECT_FALSE(JoinByCode(bina, "BIGRECORD"));
+  EXPECT_EQ(JoinError(bina), static_cast<std::int32_t>(protocol::ErrorCode::kJoinFailed));
+  EXPECT_FALSE(zone.FindRoom("Table BIGRECORD")->HasUser(zone.FindUserByName("bina")->Id()));
+  Settle(Raw(All()));
+  const auto binaAccount = module_.store->FindAccount("bina");
+  EXPECT_TRUE(!binaAccount || binaAccount->atTables == 0);
+  EXPECT_EQ(Account("asha").atTables, kGrant);
 }
 
 TEST_F(TableDirectoryTest, ShutdownFindsEverySeatTheStoreHoldsOtherwiseAndCheckLedgerReportsIt) {

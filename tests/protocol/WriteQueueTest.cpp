@@ -1,0 +1,281 @@
+#include "protocol/WriteQueue.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace protocol {
+namespace {
+
+using Push = WriteQueue::Push;
+
+WriteQueue::Frame FrameOf(std::size_t bytes, char fill = 'f') {
+  return std::make_shared<const std::string>(bytes, fill);
+}
+
+TEST(WriteQueueTest, OneWriterAtATimeBoundedInBytes) {
+  WriteQueue queue(100);
+  EXPECT_EQ(queue.Add(FrameOf(40)), Push::kStartWriter);
+  EXPECT_EQ(queue.Add(FrameOf(40)), Push::kQueued) << "a writer runs already";
+  EXPECT_EQ(queue.Add(FrameOf(21)), Push::kFull);
+  EXPECT_EQ(queue.Add(FrameOf(20)), Push::kQueued) << "exactly the limit fits";
+  EXPECT_EQ(queue.QueuedBytes(), 100u);
+
+  std::vector<WriteQueue::Frame> batch;
+  bool closing = true;
+  ASSERT_TRUE(queue.TakeBatch(batch, closing));
+  EXPECT_FALSE(closing);
+  EXPECT_EQ(batch.size(), 3u);
+  EXPECT_EQ(queue.Add(FrameOf(1)), Push::kFull) << "bytes count until written";
+  queue.Written(batch);
+  EXPECT_EQ(queue.QueuedBytes(), 0u);
+  EXPECT_FALSE(queue.TakeBatch(batch, closing)) << "empty: the writer stops";
+  EXPECT_EQ(queue.Add(FrameOf(1)), Push::kStartWriter) << "so the next frame starts one";
+
+  // A gather write takes at most kMaxBatch frames.
+  WriteQueue many(1000);
+  for (std::size_t i = 0; i < WriteQueue::kMaxBatch + 3; ++i)
+    many.Add(FrameOf(1));
+  ASSERT_TRUE(many.TakeBatch(batch, closing));
+  EXPECT_EQ(batch.size(), WriteQueue::kMaxBatch);
+  ASSERT_TRUE(many.TakeBatch(batch, closing));
+  EXPECT_EQ(batch.size(), 3u);
+}
+
+TEST(WriteQueueTest, ClosingSendsTheLastFramePastTheLimitOrDropsWhatWaits) {
+  WriteQueue queue(10);
+  ASSERT_EQ(queue.Add(FrameOf(10)), Push::kStartWriter);
+  EXPECT_FALSE(queue.ClosingSince().has_value());
+  bool flushFirst = false;
+  ASSERT_TRUE(queue.BeginClose(FrameOf(5, 'b'), true, flushFirst));
+  EXPECT_TRUE(flushFirst);
+  EXPECT_EQ(queue.QueuedBytes(), 15u) << "the goodbye goes past the limit";
+  EXPECT_EQ(queue.Add(FrameOf(1)), Push::kClosing);
+  EXPECT_FALSE(queue.BeginClose(nullptr, false, flushFirst)) << "closing begins once";
+  EXPECT_TRUE(queue.ClosingSince().has_value());
+  std::vector<WriteQueue::Frame> batch;
+  bool closing = false;
+  ASSERT_TRUE(queue.TakeBatch(batch, closing));
+  EXPECT_TRUE(closing);
+  ASSERT_EQ(batch.size(), 2u);
+  EXPECT_EQ(*batch.back(), "bbbbb");
+  queue.Written(batch);
+  EXPECT_FALSE(queue.TakeBatch(batch, closing));
+  EXPECT_TRUE(closing) << "flushed: the close may finish";
+
+  // Closing at once: waiting frames are dropped, those being written count until their write ends.
+  WriteQueue abrupt(100);
+  abrupt.Add(FrameOf(10));
+  ASSERT_TRUE(abrupt.TakeBatch(batch, closing));
+  abrupt.Add(FrameOf(20));
+  ASSERT_TRUE(abrupt.BeginClose(nullptr, false, flushFirst));
+  EXPECT_FALSE(flushFirst);
+  EXPECT_EQ(abrupt.QueuedBytes(), 10u);
+  abrupt.Written(batch);
+  EXPECT_EQ(abrupt.QueuedBytes(), 0u);
+  EXPECT_FALSE(abrupt.TakeBatch(batch, closing));
+
+  WriteQueue gone(100);
+  gone.Add(FrameOf(10));
+  gone.Clear();
+  EXPECT_EQ(gone.QueuedBytes(), 0u);
+  EXPECT_EQ(gone.Add(FrameOf(1)), Push::kClosing);
+}
+
+// A TCP pair on the loopback interface.
+struct Loopback {
+  int writer = -1;
+  int reader = -1;
+  Loopback() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    writer = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(writer, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    reader = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+  }
+  ~Loopback() {
+    ::close(writer);
+    ::close(reader);
+  }
+};
+
+// The writer a queue's owner runs: woken when Add says so, it gather-writes batches until none is left.
+class Writer {
+ public:
+  Writer(WriteQueue& queue, int fd) : queue_(queue), fd_(fd), thread_([this] { Run(); }) {}
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void Start() {
+    {
+      std::lock_guard lock(mutex_);
+      ++starts_;
+    }
+    wake_.notify_one();
+  }
+  int Overlaps() const { return overlaps_; }
+
+ private:
+  void Run() {
+    std::vector<WriteQueue::Frame> batch;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || starts_ > 0; });
+        if (starts_ == 0) return;
+        // A second start while this writer runs would mean two writers.
+        if (starts_ > 1) ++overlaps_;
+        starts_ = 0;
+      }
+      bool closing = false;
+      while (queue_.TakeBatch(batch, closing)) {
+        std::vector<iovec> parts;
+        for (const auto& f : batch)
+          parts.push_back({const_cast<char*>(f->data()), f->size()});
+        std::size_t left = 0;
+        for (const auto& p : parts)
+          left += p.iov_len;
+        std::size_t first = 0;
+        while (left > 0) {
+          msghdr message{};
+          message.msg_iov = parts.data() + first;
+          message.msg_iovlen = parts.size() - first;
+          const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
+          if (n <= 0) return;
+          left -= static_cast<std::size_t>(n);
+          for (std::size_t done = static_cast<std::size_t>(n); done > 0 && first < parts.size();) {
+            const std::size_t take = std::min(done, parts[first].iov_len);
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + take;
+            parts[first].iov_len -= take;
+            done -= take;
+            if (parts[first].iov_len == 0) ++first;
+          }
+        }
+        queue_.Written(batch);
+      }
+    }
+  }
+
+  WriteQueue& queue_;
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int starts_ = 0;
+  bool stop_ = false;
+  std::atomic<int> overlaps_{0};
+  std::thread thread_;
+};
+
+// Four threads send numbered frames at once over a real socket: every frame arrives whole, each sender's in
+// its order, and no frame is ever refused while the reader keeps up.
+TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
+  Loopback pair;
+  WriteQueue queue(64 * 1024);
+  Writer writer(queue, pair.writer);
+  constexpr int kSenders = 4;
+  constexpr int kFrames = 2000;
+  std::string received;
+  std::thread reader([&] {
+    char buf[65536];
+    const std::size_t expected = static_cast<std::size_t>(kSenders) * kFrames * 8;
+    while (received.size() < expected) {
+      const ssize_t n = ::recv(pair.reader, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      received.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  std::vector<std::thread> senders;
+  std::atomic<int> refused{0};
+  for (int s = 0; s < kSenders; ++s) {
+    senders.emplace_back([&, s] {
+      for (int i = 0; i < kFrames;) {
+        char frame[9];
+        std::snprintf(frame, sizeof frame, "%c%07d", 'a' + s, i);
+        switch (queue.Add(std::make_shared<const std::string>(frame, 8))) {
+          case Push::kStartWriter:
+            writer.Start();
+            [[fallthrough]];
+          case Push::kQueued:
+            ++i;
+            break;
+          case Push::kFull:
+            ++refused;
+            std::this_thread::yield();
+            break;
+          case Push::kClosing:
+            return;
+        }
+      }
+    });
+  }
+  for (auto& t : senders)
+    t.join();
+  reader.join();
+  EXPECT_EQ(writer.Overlaps(), 0);
+  ASSERT_EQ(received.size(), static_cast<std::size_t>(kSenders) * kFrames * 8);
+  std::map<char, int> next;
+  for (std::size_t at = 0; at < received.size(); at += 8) {
+    const char sender = received[at];
+    const int number = std::stoi(received.substr(at + 1, 7));
+    ASSERT_EQ(number, next[sender]) << "sender " << sender;
+    ++next[sender];
+  }
+  EXPECT_EQ(queue.QueuedBytes(), 0u);
+}
+
+// Nobody reads: the socket's buffers fill, the writer blocks, and the queue refuses past its limit instead of
+// growing.
+TEST(WriteQueueTest, APeerThatDoesNotReadMeetsTheLimitOverLoopback) {
+  Loopback pair;
+  int small = 4096;
+  ::setsockopt(pair.writer, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  ::setsockopt(pair.reader, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  constexpr std::size_t kLimit = 256 * 1024;
+  WriteQueue queue(kLimit);
+  std::size_t accepted = 0;
+  {
+    Writer writer(queue, pair.writer);
+    for (;;) {
+      const auto result = queue.Add(FrameOf(1024));
+      if (result == Push::kFull) break;
+      if (result == Push::kStartWriter) writer.Start();
+      accepted += 1024;
+      ASSERT_LT(accepted, 64u * 1024 * 1024) << "never refused";
+    }
+    EXPECT_LE(queue.QueuedBytes(), kLimit);
+    // Closing at once lets the stuck writer go: the reader end is shut.
+    bool flushFirst = false;
+    queue.BeginClose(nullptr, false, flushFirst);
+    ::shutdown(pair.reader, SHUT_RDWR);
+    ::shutdown(pair.writer, SHUT_RDWR);
+  }
+  EXPECT_GE(accepted, kLimit - 1024 * WriteQueue::kMaxBatch);
+}
+
+}  // namespace
+}  // namespace protocol
