@@ -7,6 +7,7 @@
 #include "client/frame/GameController.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
+#include "client/scenes/TablePlayControls.h"
 #include "client/services/language/LanguageText.h"
 #include "client/services/screens/BackKeyDialog.h"
 #include "client/table_ui/BootAmountManager.h"
@@ -323,6 +324,7 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   Dealing(engine, canvas, table, controller, art);
   TableInfo(engine, canvas);
   Banners(engine, canvas, controller);
+  TablePlayControls(engine, canvas, controller);
   scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::TeenPattiBg);
   controller.refs.musicAudioSource = players.music;
   controller.refs.soundEffectAudioSource = players.effects;

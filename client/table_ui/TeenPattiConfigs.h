@@ -11,4 +11,5 @@ class TeenPattiConfigs final : public engine::Component {
  public:
   engine::Object* Card = nullptr;  // inactive template; its copies fly from the spawn point to the seats
   engine::Sprite backCard;
+  engine::Object* bootAmountPopup = nullptr;  // inactive template of an amount flying to or from the pot
 };
