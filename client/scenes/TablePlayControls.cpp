@@ -123,11 +123,21 @@ void SeatControls(engine::Engine& engine, GameController& controller, InputManag
   for (std::size_t i = 0; i < controller.slots.size(); ++i) {
     PlayerViewHolder* view = controller.slots[i];
     if (view->winningParticles != nullptr) {
-      auto& emitter = view->winningParticles->AddComponent<engine::ParticleEmitter>();
+      // Sparks rising from behind the winner's picture.
+      auto& emitter = scenekit::Placed(engine, *view->winningParticles, "Emitter", 49, 49, 20, 20)
+                          .AddComponent<engine::ParticleEmitter>();
       emitter.seed = 11 + static_cast<unsigned>(i);
       emitter.emitting = true;
-      emitter.rate = 24;
+      emitter.rate = 40;
       emitter.maxParticles = 96;
+      emitter.lifetime = 1.1f;
+      emitter.speedMin = 90;
+      emitter.speedMax = 230;
+      emitter.spread = 150;
+      emitter.gravity = 180;
+      emitter.sizeStart = 12;
+      emitter.sizeEnd = 4;
+      view->winningParticles->SetSiblingIndex(0);
     }
     if (i == 0 && view->seeCardButton != nullptr) {
       engine::Object& see = *view->seeCardButton;
@@ -143,17 +153,17 @@ void SeatControls(engine::Engine& engine, GameController& controller, InputManag
       keys.Bind(SDLK_v, &button);
     }
     if (DeveloperHandler::IsDevelopmentBuild()) {
+      // A tap on a seat's cards shows them for a while; nothing marks it on screen.
       engine::Object& seat = view->GetObject();
       auto& reveal = seat.AddComponent<DeveloperHandler>();
-      engine::Button& button =
-          scenekit::TextButton(engine, seat, "btnReveal", 200, 0, 28, 28, "*", Color::Rgb(0xffffff, 90));
-      reveal.button = &button;
+      reveal.button =
+          &scenekit::Placed(engine, seat, "btnReveal", 118, 6, 112, 90).AddComponent<engine::Button>();
     }
   }
 }
 
 void TableMenu(engine::Engine& engine, engine::Object& canvas, InputManager& input) {
-  engine::Object& menu = scenekit::Placed(engine, canvas, "TableMenu", 1142, 12, 126, 330);
+  engine::Object& menu = scenekit::Placed(engine, canvas, "TableMenu", 1142, 40, 126, 330);
   Control(engine, menu, "btnLobby", 0, 0, 126, 40, "btn_back_to_lobby", "Lobby", scenekit::kCream)
       .onClick.AddListener([&input] { input.OnBackToLobbyClick(); });
   Control(engine, menu, "btnChangeTable", 0, 48, 126, 40, "btn_change_table", "Change Table",
@@ -201,17 +211,26 @@ void Effects(engine::Engine& engine, engine::Object& canvas, GameController& con
   engine::Object* panel = controller.refs.winParticlePanel;
   if (panel == nullptr) return;
   scenekit::Text(engine, *panel, "Text", 0, 0, 10, 10, "", 10);
+  // Sparks from both ends of the banner, behind it.
+  for (const float x : {450.f, 810.f}) {
+    auto& burst = scenekit::Placed(engine, *panel, x < 640 ? "BurstLeft" : "BurstRight", x, 397, 20, 40)
+                      .AddComponent<engine::ParticleEmitter>();
+    burst.emitting = true;
+    burst.rate = 40;
+    burst.maxParticles = 120;
+    burst.angle = x < 640 ? -120.f : -60.f;
+    burst.spread = 70;
+    burst.speedMin = 160;
+    burst.speedMax = 380;
+    burst.sizeStart = 10;
+    burst.sizeEnd = 3;
+    burst.seed = x < 640 ? 3 : 5;
+  }
   engine::Object& banner =
       scenekit::Box(engine, *panel, "Banner", 440, 382, 400, 70, Color::Rgb(0x000000, 190), 35).GetObject();
   scenekit::LocalText(engine, banner, "Title", 0, 0, 400, 70, "title_you_won", "You Won!", 34,
                       scenekit::kGold);
-  auto& burst =
-      scenekit::Placed(engine, *panel, "Burst", 620, 400, 40, 40).AddComponent<engine::ParticleEmitter>();
-  burst.emitting = true;
-  burst.rate = 60;
-  burst.maxParticles = 160;
-  burst.speedMax = 420;
-  auto& animation = banner.AddComponent<engine::AnimationPlayer>();
+  auto& animation = panel->AddComponent<engine::AnimationPlayer>();
   engine::AnimationClip zoom;
   zoom.length = 0.6f;
   zoom.tracks.push_back({engine::AnimationClip::Property::Scale, {{0, 0.3f}, {0.35f, 1.12f}, {0.6f, 1}}});

@@ -98,9 +98,13 @@ void Dealer(engine::Engine& engine, engine::Object& table, GameController& contr
 }
 
 void Pot(engine::Engine& engine, engine::Object& table, GameController& controller) {
-  scenekit::Box(engine, table, "PotFrame", 560, 282, 160, 46, kPill, 23);
-  controller.potAmount =
-      &scenekit::Text(engine, table, "PotAmount", 560, 282, 160, 46, "₹ 0", 26, scenekit::kGold);
+  // The pill is the label's own, so that it goes with the label when the pot is hidden.
+  engine::Object& pot = scenekit::Box(engine, table, "PotAmount", 560, 282, 160, 46, kPill, 23).GetObject();
+  auto& label = pot.AddComponent<engine::Label>();
+  label.Block().SetFontSize(26);
+  label.Block().SetColor(scenekit::kGold);
+  label.Block().SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
+  controller.potAmount = &label;
   scenekit::Text(engine, table, "PotLimit", 500, 334, 280, 26, "", 17, scenekit::kCream)
       .GetObject()
       .AddComponent<PotLimitTextBinder>();
