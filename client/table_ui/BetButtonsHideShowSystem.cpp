@@ -24,5 +24,7 @@ void BetButtonsHideShowSystem::Execute() {
     BetPanelHandler::SetShown(panel.btnBlind, !seen);
     BetPanelHandler::SetShown(panel.btnShow, showAvailable);
     BetPanelHandler::SetShown(panel.btnSideShow, !showAvailable && seen && self->isSideShowAvailable());
+    // The server takes a table show on any turn of a player still in the hand.
+    BetPanelHandler::SetShown(panel.btnTableShow, self->isPlayerActive() && !self->isPlayerPack());
   }
 }

@@ -174,6 +174,19 @@ TEST_F(TablePlayPanelsTest, SideShowsAskedAndAnswered) {
   EXPECT_TRUE(answered);
 }
 
+// A table show ends the hand at once with everyone still in; its cost is what the ledger takes.
+TEST_F(TablePlayPanelsTest, ATableShowEndsTheHandWithEveryoneStillIn) {
+  SitDown();
+  const Hand hand = PlayHand([&](TeenPattiEntity*) -> engine::Button* {
+    EXPECT_TRUE(Usable(Panel().btnTableShow));
+    return Panel().btnTableShow;
+  });
+  std::cout << hand.Print() << "\n";
+  EXPECT_EQ(hand.actions, std::vector<std::string>{"TableShow"});
+  EXPECT_FALSE(hand.winners.empty());
+  EXPECT_EQ(hand.after, hand.ledger);
+}
+
 // A command the server refuses shows its message and changes nothing on screen.
 TEST_F(TablePlayPanelsTest, ARefusedBetShowsTheServersMessage) {
   SitDown();
