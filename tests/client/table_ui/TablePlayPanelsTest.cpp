@@ -9,6 +9,7 @@
 #include "client/table_ui/ButtonType.h"
 #include "client/table_ui/CheckLowBalanceSystem.h"
 #include "client/table_ui/InputManager.h"
+#include "platform/engine/Toggle.h"
 #include "tests/client/table_ui/TablePlayFixture.h"
 
 namespace {
@@ -185,6 +186,58 @@ TEST_F(TablePlayPanelsTest, ATableShowEndsTheHandWithEveryoneStillIn) {
   EXPECT_EQ(hand.actions, std::vector<std::string>{"TableShow"});
   EXPECT_FALSE(hand.winners.empty());
   EXPECT_EQ(hand.after, hand.ledger);
+}
+
+// Sitting out from the switch: the hands that follow are dealt without the local player, who gets no bet
+// panel, until the switch is turned off again.
+TEST_F(TablePlayPanelsTest, SittingOutBetweenHands) {
+  SitDown();
+  engine::Toggle& toggle = *Find("Canvas/TableMenu/SitOut")->GetComponent<engine::Toggle>();
+  ASSERT_TRUE(toggle.Interactable());
+  toggle.OnClick();
+  ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerSitOut(); }));
+  EXPECT_TRUE(toggle.IsOn());
+  // Through the hand in play (if any) and the whole of the next, the local player takes no part.
+  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "CountDown" || RoomState() == "Stop"; },
+                          std::chrono::seconds(30)));
+  bool dealtIn = false, panel = false, running = false;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        if (RoomState() == "Running") running = true;
+        if (running) {
+          dealtIn = dealtIn || Self()->isPlayerActive();
+          panel = panel || Panel().canvasGroup->interactable;
+        }
+        return running && RoomState() == "Result";
+      },
+      std::chrono::seconds(30)));
+  EXPECT_FALSE(dealtIn);
+  EXPECT_FALSE(panel);
+  toggle.OnClick();
+  EXPECT_FALSE(toggle.IsOn());
+  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running" && Self()->isPlayerActive(); },
+                          std::chrono::seconds(30)));
+}
+
+// The server sits out a player who lets his turns pass: the switch turns on without a command.
+class MissedTurnsTest : public TablePlayPanelsTest {
+ protected:
+  MissedTurnsTest() {
+    game.table.turnSeconds = 4;
+    game.table.missedTurnsToSitOut = 1;
+  }
+};
+
+TEST_F(MissedTurnsTest, TheServersSitOutTurnsTheSwitchOn) {
+  SitDown();
+  engine::Toggle& toggle = *Find("Canvas/TableMenu/SitOut")->GetComponent<engine::Toggle>();
+  // The switch's change event is what sends a sit-out command.
+  int changes = 0;
+  toggle.onValueChanged.AddListener([&changes](bool) { ++changes; });
+  ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerSitOut(); }, std::chrono::seconds(30)));
+  Frames(2);
+  EXPECT_TRUE(toggle.IsOn());
+  EXPECT_EQ(changes, 0);
 }
 
 // A command the server refuses shows its message and changes nothing on screen.
