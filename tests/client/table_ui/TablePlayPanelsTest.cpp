@@ -5,11 +5,13 @@
 
 #include <iostream>
 
+#include "client/ecs/NetworkContext.h"
 #include "client/services/screens/Toast.h"
 #include "client/table_ui/ButtonType.h"
 #include "client/table_ui/CheckLowBalanceSystem.h"
 #include "client/table_ui/InputManager.h"
 #include "platform/engine/Toggle.h"
+#include "protocol/ParamObject.h"
 #include "tests/client/table_ui/TablePlayFixture.h"
 
 namespace {
@@ -238,6 +240,77 @@ TEST_F(MissedTurnsTest, TheServersSitOutTurnsTheSwitchOn) {
   Frames(2);
   EXPECT_TRUE(toggle.IsOn());
   EXPECT_EQ(changes, 0);
+}
+
+// Every command the client hands to the network, with its message as "key=value" words.
+class SentCommands final : public ecs::IGroupObserver {
+ public:
+  explicit SentCommands(ecs::Group& group) : group_(group) { group_.AddObserver(this); }
+  ~SentCommands() override { group_.RemoveObserver(this); }
+  void OnEntityAdded(ecs::Group&, ecs::Entity& raw, int, ecs::Component*) override {
+    auto& e = static_cast<NetworkEntity&>(raw);
+    std::string words;
+    for (const std::string& key : e.objectMessage().value->Keys()) {
+      if (key == "token") continue;
+      const protocol::ParamValue* v = e.objectMessage().value->Find(key);
+      words += (words.empty() ? "" : " ") + key + "=" + v->ToString();
+    }
+    sent.emplace_back(e.command().value, words);
+  }
+  void OnEntityRemoved(ecs::Group&, ecs::Entity&, int, ecs::Component*) override {}
+  void OnEntityUpdated(ecs::Group&, ecs::Entity&, int, ecs::Component*, ecs::Component*) override {}
+  std::vector<std::pair<CommandType, std::string>> sent;
+
+ private:
+  ecs::Group& group_;
+};
+
+// Each control sends its own command with the stepper's amount; leaving sends none of its own.
+TEST_F(TablePlayPanelsTest, EachClickSendsItsCommand) {
+  SitDown();
+  SentCommands commands(contexts->network.GetGroup(
+      NetworkMatcher::AllOf({NetworkComponentsLookup::Command, NetworkComponentsLookup::ObjectMessage})));
+  Table().ReplaceSelectedBet(40);
+  struct Case {
+    ButtonType click;
+    CommandType command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ButtonType::BLIND, CommandType::PlaceBet, "bet=40 isBlind=true show=false table_show=false"},
+      {ButtonType::CHAAL, CommandType::PlaceBet, "bet=40 isBlind=false show=false table_show=false"},
+      {ButtonType::SHOW, CommandType::PlaceBet, "bet=40 isBlind=false show=true table_show=false"},
+      {ButtonType::TABLE_SHOW, CommandType::PlaceBet, "bet=40 isBlind=false show=false table_show=true"},
+      {ButtonType::SIDE_SHOW, CommandType::SideShow, "bet=40 isBlind=false"},
+      {ButtonType::PACK, CommandType::Pack, ""},
+      {ButtonType::SEE_CARDS, CommandType::SeeCards, ""},
+      {ButtonType::ACCEPT, CommandType::SideShowResponse, "isAccept=true"},
+      {ButtonType::REJECT, CommandType::SideShowResponse, "isAccept=false"},
+      {ButtonType::SIT_OUT, CommandType::SitOut, "isSitOut=true"},
+      {ButtonType::SIT_IN, CommandType::SitOut, "isSitOut=false"},
+      {ButtonType::SEND_TIPS, CommandType::SendTips, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.click));
+    commands.sent.clear();
+    InputManager::Click(c.click);
+    ASSERT_TRUE(FramesUntil([&] { return !commands.sent.empty(); }));
+    Frames(3);
+    ASSERT_EQ(commands.sent.size(), 1u);
+    EXPECT_EQ(commands.sent[0].first, c.command);
+    EXPECT_EQ(commands.sent[0].second, c.message);
+  }
+  commands.sent.clear();
+  for (ButtonType local : {ButtonType::RAISE, ButtonType::BET_PLUS, ButtonType::BET_MINUS})
+    InputManager::Click(local);
+  Frames(10);
+  EXPECT_TRUE(commands.sent.empty());
+  InputManager::Click(ButtonType::BACK_TO_LOBBY);
+  Frames(1);
+  EXPECT_EQ(Table().sceneToLoad().value, "Dashboard");
+  ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == "Dashboard"; }));
+  for (const auto& [command, message] : commands.sent)
+    EXPECT_NE(command, CommandType::PlaceBet) << message;
 }
 
 // A command the server refuses shows its message and changes nothing on screen.
