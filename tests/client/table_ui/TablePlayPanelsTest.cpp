@@ -10,6 +10,7 @@
 #include "client/table_ui/ButtonType.h"
 #include "client/table_ui/CheckLowBalanceSystem.h"
 #include "client/table_ui/InputManager.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Toggle.h"
 #include "protocol/ParamObject.h"
 #include "tests/client/table_ui/TablePlayFixture.h"
@@ -311,6 +312,28 @@ TEST_F(TablePlayPanelsTest, EachClickSendsItsCommand) {
   ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == "Dashboard"; }));
   for (const auto& [command, message] : commands.sent)
     EXPECT_NE(command, CommandType::PlaceBet) << message;
+}
+
+// Keys press their controls, and only while a tap could.
+TEST_F(TablePlayPanelsTest, KeysPressTheControlsATapCouldPress) {
+  SitDown();
+  SentCommands commands(contexts->network.GetGroup(
+      NetworkMatcher::AllOf({NetworkComponentsLookup::Command, NetworkComponentsLookup::ObjectMessage})));
+  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running" && !Self()->isPlayerTurn(); },
+                          std::chrono::seconds(30)));
+  for (SDL_Keycode key : {SDLK_b, SDLK_c, SDLK_p, SDLK_a})
+    eng->GetInput().InjectKey(key);
+  Frames(10);
+  EXPECT_TRUE(commands.sent.empty()) << "the bet and side-show panels are not there";
+  ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerTurn() && PanelShown(); }, std::chrono::seconds(30)));
+  eng->GetInput().InjectKey(SDLK_UP);
+  Frames(2);
+  EXPECT_EQ(Selected(), 2 * Stepper().currentBet);
+  eng->GetInput().InjectKey(SDLK_b);
+  ASSERT_TRUE(FramesUntil([&] { return !commands.sent.empty(); }));
+  EXPECT_EQ(commands.sent[0].second,
+            "bet=" + std::to_string(2 * Stepper().currentBet) + " isBlind=true show=false table_show=false");
+  EXPECT_FALSE(Panel().canvasGroup->interactable);
 }
 
 // A command the server refuses shows its message and changes nothing on screen.
