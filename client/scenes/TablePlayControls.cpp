@@ -13,6 +13,7 @@
 #include "client/table_ui/SideShowPanel.h"
 #include "client/table_ui/SitOutHandler.h"
 #include "client/table_ui/TableShortcuts.h"
+#include "client/table_ui/TableTexts.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "client/table_ui/TipsHandler.h"
 #include "platform/engine/AnimationPlayer.h"
@@ -142,7 +143,8 @@ void SeatControls(engine::Engine& engine, GameController& controller, InputManag
     if (i == 0 && view->seeCardButton != nullptr) {
       engine::Object& see = *view->seeCardButton;
       if (engine::Object* text = see.Find("Text")) {
-        if (auto* label = text->GetComponent<engine::Label>()) label->SetText("See Cards");
+        if (auto* label = text->GetComponent<engine::Label>())
+          label->SetText(tabletexts::Get("btn_see_cards", "See Cards"));
         if (auto* localised = text->GetComponent<LanguageText>()) {
           localised->key = "btn_see_cards";
           localised->defaultValue = "See Cards";

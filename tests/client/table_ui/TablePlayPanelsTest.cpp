@@ -3,9 +3,12 @@
 // and a refused command's toast.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iostream>
 
 #include "client/ecs/NetworkContext.h"
+#include "client/services/language/LanguageManager.h"
+#include "client/services/language/LanguageText.h"
 #include "client/services/screens/Toast.h"
 #include "client/table_ui/ButtonType.h"
 #include "client/table_ui/CheckLowBalanceSystem.h"
@@ -334,6 +337,48 @@ TEST_F(TablePlayPanelsTest, KeysPressTheControlsATapCouldPress) {
   EXPECT_EQ(commands.sent[0].second,
             "bet=" + std::to_string(2 * Stepper().currentBet) + " isBlind=true show=false table_show=false");
   EXPECT_FALSE(Panel().canvasGroup->interactable);
+}
+
+// In Hindi no fixed text of the scenes is left in English: every label taken from the language list shows
+// its Hindi text, and the table's play controls carry no Latin letters at all.
+TEST_F(TablePlayPanelsTest, EveryFixedTextIsInHindi) {
+  LanguageManager::SetLanguage(common::language::Language::Hindi);
+  const std::function<void(engine::Object&, bool, std::vector<std::string>&)> walk =
+      [&](engine::Object& o, bool ours, std::vector<std::string>& english) {
+        static const std::set<std::string> kOurs = {"BetPanel", "SideShowPanel", "TableMenu",
+                                                    "WinParticlePanel", "SeeCard"};
+        ours = ours || kOurs.count(o.Name()) > 0;
+        auto* label = o.GetComponent<engine::Label>();
+        std::string text = label != nullptr ? Plain(label->Text()) : std::string();
+        // Markup (the chip icon's tag) is not text.
+        for (auto open = text.find('<'); open != std::string::npos; open = text.find('<', open)) {
+          const auto close = text.find('>', open);
+          if (close == std::string::npos) break;
+          text.erase(open, close - open + 1);
+        }
+        if (auto* localised = o.GetComponent<LanguageText>())
+          if (!localised->defaultValue.empty() && text == localised->defaultValue)
+            english.push_back(o.Path());
+        if (ours && std::any_of(text.begin(), text.end(),
+                                [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+          english.push_back(o.Path() + ": " + text);
+        for (engine::Object* child : o.Children())
+          walk(*child, ours, english);
+      };
+  for (const char* scene : {scenes::kLogin, scenes::kDashboard, scenes::kTeenPatti}) {
+    SCOPED_TRACE(scene);
+    if (std::string(scene) == scenes::kTeenPatti) {
+      OpenTable();
+    } else {
+      eng->LoadScene(scene);
+      ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scene; }));
+    }
+    Frames(5);
+    std::vector<std::string> english;
+    for (engine::Object* root : eng->Roots())
+      walk(*root, false, english);
+    EXPECT_TRUE(english.empty()) << ::testing::PrintToString(english);
+  }
 }
 
 // A command the server refuses shows its message and changes nothing on screen.
