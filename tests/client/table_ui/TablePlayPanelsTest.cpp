@@ -274,7 +274,6 @@ TEST_F(TablePlayPanelsTest, EachClickSendsItsCommand) {
   SitDown();
   SentCommands commands(contexts->network.GetGroup(
       NetworkMatcher::AllOf({NetworkComponentsLookup::Command, NetworkComponentsLookup::ObjectMessage})));
-  Table().ReplaceSelectedBet(40);
   struct Case {
     ButtonType click;
     CommandType command;
@@ -297,6 +296,8 @@ TEST_F(TablePlayPanelsTest, EachClickSendsItsCommand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.click));
     commands.sent.clear();
+    // A bot's bet may refresh the stepper at any time; the click reads the amount in its own pass.
+    Table().ReplaceSelectedBet(40);
     InputManager::Click(c.click);
     ASSERT_TRUE(FramesUntil([&] { return !commands.sent.empty(); }));
     Frames(3);
