@@ -28,6 +28,6 @@ void MoveWinCoinAnimationSystem::Execute(std::vector<TeenPattiEntity*>& entities
     if (view == nullptr || view->playerChips == nullptr) continue;
     const std::int64_t amount = e->hasLastWinningAmount() ? e->lastWinningAmount().value : 0;
     engine::Object& chips = view->playerChips->GetObject();
-    FlyAmount(configs->bootAmountPopup, chips, pot->GetObject(), chips, amount, kFlightSeconds);
+    FlyAmount(*configs, chips, pot->GetObject(), chips, amount, kFlightSeconds);
   }
 }

@@ -34,8 +34,8 @@ void PlayerBetAnimationSystem::Execute(std::vector<TeenPattiEntity*>& entities) 
       engine::Log::Info("bet of {} by player {} not animated: no seat", command.bet, command.id);
       continue;
     }
-    FlyAmount(configs->bootAmountPopup, pot->GetObject(), view->playerChips->GetObject(), pot->GetObject(),
-              command.bet, kFlightSeconds);
+    FlyAmount(*configs, pot->GetObject(), view->playerChips->GetObject(), pot->GetObject(), command.bet,
+              kFlightSeconds);
     AudioService::Singleton().Play(SoundType::ChipsPot, 0);
   }
 }

@@ -64,7 +64,7 @@ class TablePlayFixture : public testsupport::TableFixture {
   int Flying() {
     int n = 0;
     for (engine::Object* child : Find("Canvas/Table/PotAmount")->Children())
-      n += child->Name() == "BootAmountPopup" ? 1 : 0;
+      n += child->Name() == "BootAmountPopup" && child->ActiveSelf() ? 1 : 0;
     return n;
   }
 

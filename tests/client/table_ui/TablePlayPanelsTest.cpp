@@ -130,6 +130,12 @@ TEST_F(TablePlayPanelsTest, ThreeHandsPlayedFromTheBetPanel) {
     EXPECT_GT(hand.flights, 0);
     EXPECT_EQ(hand.after, hand.ledger);
   }
+  // Every event the effects and the panels consume is gone after its pass.
+  for (const ecs::Matcher* events :
+       {&TeenPattiMatcher::PlayerBetCommand(), &TeenPattiMatcher::CollectBootCommand(),
+        &TeenPattiMatcher::HideBetPanel(), &TeenPattiMatcher::ButtonClick(), &TeenPattiMatcher::BetPlus(),
+        &TeenPattiMatcher::CardSeen()})
+    EXPECT_EQ(Table().GetGroup(*events).count(), 0u) << events->ToString();
 }
 
 // Two at the table: once both have seen, show is offered in place of side show and ends the hand; the
