@@ -110,7 +110,10 @@ TEST_F(TwoPeopleTest, NeitherSeesTheOthersCardsBeforeTheResult) {
       [&] {
         ravi->ProcessEvents();
         RaviPlaysBlind();
-        const std::string state = RoomState();
+        // The game state as Ravi's own client has it: his view may be ahead of Asha's.
+        const auto raviRoom = ravi->LastJoinedRoom();
+        const auto stateVar = raviRoom ? raviRoom->GetVariable("gameState") : nullptr;
+        const std::string state = stateVar ? stateVar->GetStringValue() : std::string();
         if (state == "Running" || state == "DistributeCards")
           EXPECT_EQ(AshaCardsAtRavi(), "") << "Ravi's client holds Asha's cards in " << state;
         // The action comes localised, behind the language's font switch.
