@@ -1,10 +1,13 @@
 // The table scene at its busiest, each figure beside its baseline in the same run:
 //   BM_TableSceneFrame        one frame (pipeline pass, update, tweens, render) with five seated players,
-//                             fifteen cards in flight and a turn ring running (goal: at most 4 ms)
+//                             fifteen cards, five bets and a win in flight, a turn ring running, the
+//                             winner's sparks and the win banner's (goal: at most 4 ms)
 //   BM_Baseline_RecordedTableDraws  the SDL calls of one table frame made again without the engine
 //   BM_TableSceneAllocations  heap allocations per frame once warmed up (goal 0), as a counter
-//   BM_TablePipelinePass      one pass of the table pipeline over a hand's traffic (goal: at most 10 us),
-//                             beside BM_Baseline_IdlePipelinePass, the same pass with nothing arriving
+//   BM_TablePipelinePass      one pass of the table pipeline over a hand's traffic with a frame's share of
+//                             the animations it starts (goal: at most 10 us), beside
+//                             BM_Baseline_IdlePipelinePass, the same pass and animation step with nothing
+//                             arriving; BM_TablePipelineAllocations counts its heap allocations (goal 0)
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -23,11 +26,14 @@
 #include "client/frame/GameController.h"
 #include "client/scenes/Scenes.h"
 #include "client/services/screens/Loading.h"
+#include "client/table_ui/AmountFlight.h"
 #include "client/table_ui/PlayerViewHolder.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Tweens.h"
 #include "platform/netlib/RoomVariable.h"
@@ -93,7 +99,17 @@ Table BusyTable() {
       e.GetTweens().Move(flying, card->GetObject().WorldPosition(), 1e6f).SetEase(engine::Ease::Linear);
     }
   }
-  for (int i = 0; i < 5; ++i)
+  // Five bets flying to the pot, the win flying back, the winner's sparks and the local win's banner.
+  engine::Object& pot = t.potAmount().value->GetObject();
+  TeenPattiConfigs& flights = *t.teenPattiConfigs().value;
+  for (PlayerViewHolder* seat : t.slots().value)
+    FlyAmount(flights, pot, seat->playerChips->GetObject(), pot, 20, 1e6f);
+  PlayerViewHolder& winner = *t.slots().value[0];
+  FlyAmount(flights, winner.playerChips->GetObject(), pot, winner.playerChips->GetObject(), 300, 1e6f);
+  winner.winningParticles->SetActive(true);
+  winner.crownImage->SetActive(true);
+  t.teenPattiRefs().value.winParticlePanel->SetActive(true);
+  for (int i = 0; i < 90; ++i)
     e.Step();
   e.GetRenderer().ResetCounters();
   e.Step();
@@ -235,11 +251,13 @@ void BM_TablePipelinePass(benchmark::State& state) {
   TeenPattiSystems& pipeline = Pipeline(*table.engine);
   TeenPattiContext& t = Contexts::sharedInstance().teenPatti;
   const std::vector<Pass> hand = OneHand();
+  engine::Tweens& tweens = table.engine->GetTweens();
   std::size_t next = 0;
   for (auto _ : state) {
     Deliver(t, hand[next]);
     pipeline.Execute();
     pipeline.Cleanup();
+    tweens.Tick(1.0f / 60);
     next = (next + 1) % hand.size();
   }
   state.counters["passes/hand"] = static_cast<double>(hand.size());
@@ -251,13 +269,51 @@ BENCHMARK(BM_TablePipelinePass)->Unit(benchmark::kMicrosecond);
 void BM_Baseline_IdlePipelinePass(benchmark::State& state) {
   Table table = BusyTable();
   TeenPattiSystems& pipeline = Pipeline(*table.engine);
+  engine::Tweens& tweens = table.engine->GetTweens();
   for (auto _ : state) {
     pipeline.Execute();
     pipeline.Cleanup();
+    tweens.Tick(1.0f / 60);
   }
   TearDown(table);
 }
 BENCHMARK(BM_Baseline_IdlePipelinePass)->Unit(benchmark::kMicrosecond);
+
+// Heap allocations per pass over a hand's traffic, after two hands to warm up.
+void BM_TablePipelineAllocations(benchmark::State& state) {
+  Table table = BusyTable();
+  TeenPattiSystems& pipeline = Pipeline(*table.engine);
+  TeenPattiContext& t = Contexts::sharedInstance().teenPatti;
+  engine::Tweens& tweens = table.engine->GetTweens();
+  const std::vector<Pass> hand = OneHand();
+  const auto pass = [&](std::size_t i) {
+    Deliver(t, hand[i % hand.size()]);
+    pipeline.Execute();
+    pipeline.Cleanup();
+    tweens.Tick(1.0f / 60);
+  };
+  for (std::size_t i = 0; i < 2 * hand.size(); ++i)
+    pass(i);
+  std::size_t allocations = 0, passes = 0;
+  for (auto _ : state) {
+    // The arrivals themselves are made outside the count: the network layer makes them.
+    state.PauseTiming();
+    const std::size_t before = bench::AllocationCount();
+    state.ResumeTiming();
+    pipeline.Execute();
+    pipeline.Cleanup();
+    tweens.Tick(1.0f / 60);
+    allocations += bench::AllocationCount() - before;
+    state.PauseTiming();
+    Deliver(t, hand[passes % hand.size()]);
+    ++passes;
+    state.ResumeTiming();
+  }
+  state.counters["allocs/pass"] = static_cast<double>(allocations) / static_cast<double>(passes ? passes : 1);
+  state.counters["goal"] = 0;
+  TearDown(table);
+}
+BENCHMARK(BM_TablePipelineAllocations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

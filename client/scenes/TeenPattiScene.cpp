@@ -7,6 +7,7 @@
 #include "client/frame/GameController.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
+#include "client/scenes/TablePlayControls.h"
 #include "client/services/language/LanguageText.h"
 #include "client/services/screens/BackKeyDialog.h"
 #include "client/table_ui/BootAmountManager.h"
@@ -97,9 +98,13 @@ void Dealer(engine::Engine& engine, engine::Object& table, GameController& contr
 }
 
 void Pot(engine::Engine& engine, engine::Object& table, GameController& controller) {
-  scenekit::Box(engine, table, "PotFrame", 560, 282, 160, 46, kPill, 23);
-  controller.potAmount =
-      &scenekit::Text(engine, table, "PotAmount", 560, 282, 160, 46, "₹ 0", 26, scenekit::kGold);
+  // The pill is the label's own, so that it goes with the label when the pot is hidden.
+  engine::Object& pot = scenekit::Box(engine, table, "PotAmount", 560, 282, 160, 46, kPill, 23).GetObject();
+  auto& label = pot.AddComponent<engine::Label>();
+  label.Block().SetFontSize(26);
+  label.Block().SetColor(scenekit::kGold);
+  label.Block().SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
+  controller.potAmount = &label;
   scenekit::Text(engine, table, "PotLimit", 500, 334, 280, 26, "", 17, scenekit::kCream)
       .GetObject()
       .AddComponent<PotLimitTextBinder>();
@@ -323,6 +328,7 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   Dealing(engine, canvas, table, controller, art);
   TableInfo(engine, canvas);
   Banners(engine, canvas, controller);
+  TablePlayControls(engine, canvas, controller);
   scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::TeenPattiBg);
   controller.refs.musicAudioSource = players.music;
   controller.refs.soundEffectAudioSource = players.effects;

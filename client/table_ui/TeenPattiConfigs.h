@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Texture.h"
 
@@ -11,4 +13,6 @@ class TeenPattiConfigs final : public engine::Component {
  public:
   engine::Object* Card = nullptr;  // inactive template; its copies fly from the spawn point to the seats
   engine::Sprite backCard;
+  engine::Object* bootAmountPopup = nullptr;      // inactive template of an amount flying to or from the pot
+  std::vector<engine::Object*> idleAmountPopups;  // copies whose flight is over, for the next flights
 };

@@ -54,6 +54,12 @@ void Input::InjectTap(Vec2 p) {
 void Input::InjectWheel(Vec2 p, float dy) {
   Push({Kind::Wheel, p, dy});
 }
+bool Input::KeyPressed(SDL_Keycode key) const {
+  for (SDL_Keycode k : keysPressed_)
+    if (k == key) return true;
+  return false;
+}
+
 void Input::InjectKey(SDL_Keycode key) {
   Event e{Kind::Key, pointer_};
   e.key = key;
@@ -157,6 +163,8 @@ void Input::Dispatch(Engine& engine, const Event& e) {
           backPressed_ = true;
         } else if (focused_ && focused_->Interactable()) {
           focused_->OnKey(e.key);
+        } else {
+          keysPressed_.push_back(e.key);
         }
         break;
     }

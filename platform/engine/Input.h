@@ -25,6 +25,8 @@ class Input {
   Input();
 
   bool BackPressed() const { return backPressed_; }
+  // A key pressed this frame that no focused text field took (shortcuts of a screen).
+  bool KeyPressed(SDL_Keycode key) const;
   Vec2 PointerPosition() const { return pointer_; }
   bool PointerHeld() const { return held_; }
   Widget* Focused() const { return focused_; }
@@ -52,7 +54,10 @@ class Input {
     std::array<char, 32> text{};
   };
   void Push(const Event& e);
-  void BeginFrame() { backPressed_ = false; }
+  void BeginFrame() {
+    backPressed_ = false;
+    keysPressed_.clear();
+  }
   void Route(Engine& engine);
   void Dispatch(Engine& engine, const Event& e);
   void Forget(const Object& object);  // the object is going away
@@ -63,6 +68,7 @@ class Input {
   bool held_ = false;
   bool dragging_ = false;
   bool backPressed_ = false;
+  std::vector<SDL_Keycode> keysPressed_;
   Widget* pressed_ = nullptr;  // handler under the press
   Widget* dragger_ = nullptr;
   Widget* focused_ = nullptr;

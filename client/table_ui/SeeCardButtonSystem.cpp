@@ -1,0 +1,42 @@
+#include "client/table_ui/SeeCardButtonSystem.h"
+
+#include "client/ecs/Contexts.h"
+#include "client/services/audio/AudioService.h"
+#include "client/table_ui/PlayerViewHolder.h"
+#include "platform/engine/Object.h"
+
+namespace {
+using M = TeenPattiMatcher;
+using L = TeenPattiComponentsLookup;
+
+void SetSeeCard(TeenPattiEntity* player, bool shown) {
+  PlayerViewHolder* view = player->playerView().value;
+  if (view != nullptr && view->seeCardButton != nullptr) view->seeCardButton->SetActive(shown);
+}
+}  // namespace
+
+SeeCardButtonSystem::SeeCardButtonSystem(Contexts& contexts)
+    : ReactiveSystem(contexts.teenPatti.CreateCollector(
+          {ecs::AddedOrRemoved(M::GameRunning()),
+           ecs::AddedOrRemoved(M::AnyOf({L::ResultDeclareCommand, L::ResetGame, L::StartCountDown})),
+           ecs::AddedOrRemoved(M::AllOf({L::Player, L::PlayerView, L::PlayerSeen}))})),
+      _contexts(contexts) {}
+
+void SeeCardButtonSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
+  ecs::Group& seated = _contexts.teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView}));
+  for (TeenPattiEntity* e : entities) {
+    if (e->isGameRunning()) {
+      for (TeenPattiEntity* p : seated.GetEntities(_snapshot))
+        SetSeeCard(p, p->isPlayerSelf() && p->isPlayerActive());
+      e->isDestroy(true);
+    }
+    if (e->isPlayer() && e->hasPlayerView()) {
+      if (e->isPlayerSeen()) AudioService::Singleton().Play(SoundType::CardSeen, 0);
+      SetSeeCard(e, e->isPlayerSelf() ? !e->isPlayerSeen() : e->isPlayerSeen());
+    }
+    if (e->hasResultDeclareCommand() || e->isResetGame() || e->hasStartCountDown()) {
+      for (TeenPattiEntity* p : seated.GetEntities(_snapshot))
+        SetSeeCard(p, false);
+    }
+  }
+}
