@@ -163,9 +163,8 @@ class TablePlayFixture : public testsupport::TableFixture {
           }
           return false;
         },
-        std::chrono::seconds(90)));
-    EXPECT_TRUE(
-        FramesUntil([&] { return Self()->playerChips().value == LedgerChips(); }, std::chrono::seconds(10)));
+        InFrames(3 * 60)));
+    EXPECT_TRUE(FramesUntil([&] { return Self()->playerChips().value == LedgerChips(); }, kPatientFrames));
     hand.after = Self()->playerChips().value;
     hand.ledger = LedgerChips();
     return hand;

@@ -210,8 +210,8 @@ TEST_F(TablePlayPanelsTest, SittingOutBetweenHands) {
   ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerSitOut(); }));
   EXPECT_TRUE(toggle.IsOn());
   // Through the hand in play (if any) and the whole of the next, the local player takes no part.
-  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "CountDown" || RoomState() == "Stop"; },
-                          std::chrono::seconds(30)));
+  ASSERT_TRUE(
+      FramesUntil([&] { return RoomState() == "CountDown" || RoomState() == "Stop"; }, kPatientFrames));
   bool dealtIn = false, panel = false, running = false;
   ASSERT_TRUE(FramesUntil(
       [&] {
@@ -222,13 +222,13 @@ TEST_F(TablePlayPanelsTest, SittingOutBetweenHands) {
         }
         return running && RoomState() == "Result";
       },
-      std::chrono::seconds(30)));
+      kPatientFrames));
   EXPECT_FALSE(dealtIn);
   EXPECT_FALSE(panel);
   toggle.OnClick();
   EXPECT_FALSE(toggle.IsOn());
-  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running" && Self()->isPlayerActive(); },
-                          std::chrono::seconds(30)));
+  ASSERT_TRUE(
+      FramesUntil([&] { return RoomState() == "Running" && Self()->isPlayerActive(); }, kPatientFrames));
 }
 
 // The server sits out a player who lets his turns pass: the switch turns on without a command.
@@ -246,7 +246,7 @@ TEST_F(MissedTurnsTest, TheServersSitOutTurnsTheSwitchOn) {
   // The switch's change event is what sends a sit-out command.
   int changes = 0;
   toggle.onValueChanged.AddListener([&changes](bool) { ++changes; });
-  ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerSitOut(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerSitOut(); }, kPatientFrames));
   Frames(2);
   EXPECT_TRUE(toggle.IsOn());
   EXPECT_EQ(changes, 0);
@@ -329,13 +329,13 @@ TEST_F(TablePlayPanelsTest, KeysPressTheControlsATapCouldPress) {
   SitDown();
   SentCommands commands(contexts->network.GetGroup(
       NetworkMatcher::AllOf({NetworkComponentsLookup::Command, NetworkComponentsLookup::ObjectMessage})));
-  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running" && !Self()->isPlayerTurn(); },
-                          std::chrono::seconds(30)));
+  ASSERT_TRUE(
+      FramesUntil([&] { return RoomState() == "Running" && !Self()->isPlayerTurn(); }, kPatientFrames));
   for (SDL_Keycode key : {SDLK_b, SDLK_c, SDLK_p, SDLK_a})
     eng->GetInput().InjectKey(key);
   Frames(10);
   EXPECT_TRUE(commands.sent.empty()) << "the bet and side-show panels are not there";
-  ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerTurn() && PanelShown(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(FramesUntil([&] { return Self()->isPlayerTurn() && PanelShown(); }, kPatientFrames));
   eng->GetInput().InjectKey(SDLK_UP);
   Frames(2);
   EXPECT_EQ(Selected(), 2 * Stepper().currentBet);
@@ -393,10 +393,10 @@ TEST_F(TablePlayPanelsTest, ARefusedBetShowsTheServersMessage) {
   SitDown();
   ASSERT_TRUE(FramesUntil(
       [&] { return RoomState() == "Running" && Self()->isPlayerActive() && !Self()->isPlayerTurn(); },
-      std::chrono::seconds(30)));
+      kPatientFrames));
   const int chips = Self()->playerChips().value;
   InputManager::Click(ButtonType::CHAAL);
-  ASSERT_TRUE(FramesUntil([&] { return Toast::Instance->panel->ActiveSelf(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(FramesUntil([&] { return Toast::Instance->panel->ActiveSelf(); }, kPatientFrames));
   EXPECT_FALSE(Plain(Toast::Instance->message->Text()).empty());
   EXPECT_EQ(Self()->playerChips().value, chips);
   EXPECT_FALSE(PanelShown());

@@ -54,7 +54,7 @@ class TwoPeopleTest : public testsupport::TablePlayFixture {
           const auto room = ravi->LastJoinedRoom();
           return room && room->Name() == Client().LastJoinedRoom()->Name();
         },
-        std::chrono::seconds(10)));
+        kPatientFrames));
   }
   // Ashas's cards as Ravi's client holds them.
   std::string AshaCardsAtRavi() {
