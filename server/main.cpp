@@ -188,20 +188,10 @@ int Serve(ServeOptions options) {
       return service->DeleteUser(id);
     };
   }
-  std::string lobbyError;
-  auto lobby = server::lobby::LobbyModule::Start(server.GetZone(),
-                                                 {options.dataDir, options.configFile, hooks}, lobbyError);
-  if (!lobby) {
-    std::fprintf(stderr, "teenpatti-server: %s\n", lobbyError.c_str());
-    return 2;
-  }
-
-  // The tables: joins by boot amount and by referral code, the rules engine on each room, and bots.
+  // The generated pictures: the bots' at the tables, and the players' unless the configuration names
+  // another picture address.
   std::unique_ptr<server::avatar::AvatarServer> avatars;
-  server::game::GameConfig game;
-  game.bots = options.bots;
-  game.seed = options.seed;
-  game.verifyToken = hooks.verifyToken;
+  std::string avatarUrlBase;
   if (options.avatarListen != "off") {
     std::string host;
     std::uint16_t port = 0;
@@ -216,8 +206,25 @@ int Serve(ServeOptions options) {
       std::fprintf(stderr, "teenpatti-server: cannot serve pictures: %s\n", error.c_str());
       return 1;
     }
-    game.avatarUrlBase = "http://" + host + ":" + std::to_string(avatars->Port()) + "/avatars";
+    avatarUrlBase = "http://" + host + ":" + std::to_string(avatars->Port()) + "/avatars";
   }
+
+  std::string lobbyError;
+  auto lobby = server::lobby::LobbyModule::Start(
+      server.GetZone(),
+      {options.dataDir, options.configFile, hooks, avatarUrlBase.empty() ? "" : avatarUrlBase + "/{id}.png"},
+      lobbyError);
+  if (!lobby) {
+    std::fprintf(stderr, "teenpatti-server: %s\n", lobbyError.c_str());
+    return 2;
+  }
+
+  // The tables: joins by boot amount and by referral code, the rules engine on each room, and bots.
+  server::game::GameConfig game;
+  game.bots = options.bots;
+  game.seed = options.seed;
+  game.verifyToken = hooks.verifyToken;
+  game.avatarUrlBase = avatarUrlBase;
   auto tables = server::game::InstallTables(server.GetZone(), *lobby, game);
 
   std::unique_ptr<server::ads::AdServer> ads;

@@ -25,6 +25,7 @@ std::optional<LobbyModule> LobbyModule::Start(net::Zone& zone, const Options& op
   } else {
     return std::nullopt;
   }
+  if (module.config.avatarUrl.empty()) module.config.avatarUrl = options.defaultAvatarUrl;
   store::StoreOptions storeOptions;
   storeOptions.newAccountGrant = module.config.newAccountGrant;
   module.store = store::Store::Open(options.dataDir / store::kStoreFileName, storeOptions, error);

@@ -19,6 +19,8 @@ struct LobbyModule {
     std::filesystem::path dataDir;
     std::filesystem::path configFile;  // empty: the defaults
     LobbyHooks hooks;
+    // The players' picture address ("{id}" is the profile id) when the configuration names none.
+    std::string defaultAvatarUrl = {};
   };
 
   LobbyModule() = default;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <fstream>
 
 #include "server/LedgerCheck.h"
+#include "server/avatar/AvatarServer.h"
 #include "server/net/DevLoginCheck.h"
 #include "server/net/Server.h"
+#include "tests/platform/netlib/LoopbackFixture.h"
 #include "tests/server/store/StoreFixture.h"
 
 namespace server::lobby {
@@ -56,6 +60,74 @@ TEST_F(LobbyModuleTest, ABadConfigurationStopsTheStartWithItsReason) {
   EXPECT_NE(error.find("videosPerDay"), std::string::npos) << error;
   EXPECT_FALSE(LobbyModule::Start(server->GetZone(), {folder_, folder_ / "missing.json", {}}, error));
   EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+// A guest's profile carries the picture server's address unless the configuration names its own, and the
+// picture server answers it with a picture.
+TEST_F(LobbyModuleTest, AProfilePictureComesFromThePictureServerUnlessTheConfigurationNamesOne) {
+  using netlib::ServerEventType;
+  std::string error;
+  auto pictures = avatar::AvatarServer::Start("127.0.0.1", 0, error);
+  ASSERT_TRUE(pictures) << error;
+  const std::string base = "http://127.0.0.1:" + std::to_string(pictures->Port()) + "/avatars";
+  std::ofstream(folder_ / "own.json") << R"({"avatarUrl": "http://pictures.example/{id}.jpg"})";
+  struct Case {
+    std::filesystem::path configFile;
+    std::string expectedPrefix;
+    bool served;
+  };
+  for (const Case& c :
+       {Case{{}, base + "/", true}, Case{folder_ / "own.json", "http://pictures.example/", false}}) {
+    SCOPED_TRACE(c.configFile.string());
+    auto server = NewServer();
+    LobbyHooks hooks;
+    hooks.verifyToken = [](std::string_view token) -> std::optional<std::string> {
+      if (token.rfind("dev:", 0) != 0) return std::nullopt;
+      return std::string(token.substr(4));
+    };
+    auto module =
+        LobbyModule::Start(server->GetZone(), {folder_, c.configFile, hooks, base + "/{id}.png"}, error);
+    ASSERT_TRUE(module) << error;
+    server->Start();
+
+    netlib::test::RecordingClient guest;
+    netlib::ConfigData config;
+    config.host = "127.0.0.1";
+    config.port = server->Port();
+    config.zone = "TeenPatti";
+    guest->Connect(config);
+    ASSERT_TRUE(guest.WaitFor(ServerEventType::kConnection));
+    auto login = protocol::ParamObject::Create();
+    login->PutUtfString("token", "dev:guest");
+    ASSERT_TRUE(guest->Login("", "", "TeenPatti", login));
+    ASSERT_TRUE(guest.WaitFor(ServerEventType::kLogin));
+    ASSERT_TRUE(guest->JoinRoom("The Lobby"));
+    ASSERT_TRUE(guest.WaitFor(ServerEventType::kRoomJoin));
+    auto ask = protocol::ParamObject::Create();
+    ask->PutUtfString("token", "dev:guest");
+    ASSERT_TRUE(guest->SendExtensionRequest("control.fetch_profile", ask, guest->GetRoomByName("The Lobby")));
+    std::shared_ptr<protocol::ParamObject> profile;
+    netlib::test::PumpUntil({guest.get()}, [&] {
+      for (const auto& e : guest.events) {
+        if (e.type == ServerEventType::kExtensionResponse && e.cmd == "fetch_profile") profile = e.params;
+      }
+      return profile != nullptr;
+    });
+    ASSERT_TRUE(profile);
+    const std::string url = profile->GetUtfString("imageUrl");
+    const std::string id = std::to_string(module->store->FindAccount("guest")->id);
+    EXPECT_EQ(url, c.expectedPrefix + id + (c.served ? ".png" : ".jpg"));
+    if (c.served) {
+      httplib::Client http("127.0.0.1", pictures->Port());
+      auto picture = http.Get(url.substr(base.size() - std::string("/avatars").size()));
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->status, 200);
+      EXPECT_EQ(picture->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+    }
+    guest->Disconnect();
+    server->Stop();
+  }
+  pictures->Stop();
 }
 
 }  // namespace
