@@ -51,7 +51,7 @@ struct ServeOptions {
   // Each table with a person is topped up with bots to this many players (0: no bots).
   int bots = 3;
   std::optional<std::uint64_t> seed;  // tests only: replayable deals
-  // Where the generated pictures of bots are served ("off": none).
+  // Where the generated pictures of bots and players are served ("off": none).
   std::string avatarListen = "127.0.0.1:0";
   // The local advert server ("off": none), how many requests it fills and how long it takes to answer.
   std::string adsListen = "127.0.0.1:0";
@@ -109,7 +109,8 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
   app.add_option("--seed", o.seed, "replay the same deals and bot moves (tests only; play uses a CSPRNG)");
   app.add_option(
          "--avatar-listen", o.avatarListen,
-         "address of the bots' picture server, HOST:PORT on loopback (port 0 picks one; \"off\": none)")
+         "address of the picture server (bots', and players' without a configured avatarUrl), HOST:PORT on "
+         "loopback (port 0 picks one; \"off\": none)")
       ->capture_default_str();
   app.add_option("--ads-listen", o.adsListen,
                  "address of the advert server, HOST:PORT on loopback (port 0 picks one; \"off\": none)")

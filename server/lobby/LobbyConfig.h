@@ -58,7 +58,8 @@ struct LobbyConfig {
   int commandBurst = 60;
   int commandsPerSecond = 20;
   std::int64_t newAccountGrant = 10000;  // chips a new account starts with
-  // Picture address of a player; "{id}" is replaced with the profile id. Empty: no picture.
+  // Picture address of a player; "{id}" is replaced with the profile id. Empty: the server's own picture
+  // server's, or no picture when it runs without one.
   std::string avatarUrl;
 
   // Defaults: five boot tables, a seven-day bonus, and two contests placed around `now` (one running for
