@@ -116,7 +116,9 @@ PlayerViewHolder& Seat(engine::Engine& engine, engine::Object& seats, int index,
                                           centre[0] - kSeatW / 2, centre[1] - kSeatH / 2, kSeatW, kSeatH);
   auto& group = seat.AddComponent<engine::CanvasGroup>();
   group.alpha = PlayerViewHolder::kEmptyAlpha;
-  group.blocksInput = false;
+  // The seat takes taps, so that the local seat's "See Cards" under it can be tapped; nothing that
+  // reacts to taps lies beneath a seat.
+  group.blocksInput = true;
   engine::Image& glow = scenekit::Box(engine, seat, "Glow", 4, 4, 110, 110, kGlow, 55);
   engine::Image& ring = scenekit::Box(engine, seat, "Progress", 9, 9, 100, 100, kTurn, 50);
   ring.fillMethod = engine::FillMethod::Radial;

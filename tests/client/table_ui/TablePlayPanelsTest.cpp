@@ -13,6 +13,7 @@
 #include "client/table_ui/ButtonType.h"
 #include "client/table_ui/CheckLowBalanceSystem.h"
 #include "client/table_ui/InputManager.h"
+#include "platform/engine/Automation.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Toggle.h"
 #include "protocol/ParamObject.h"
@@ -322,6 +323,27 @@ TEST_F(TablePlayPanelsTest, EachClickSendsItsCommand) {
   ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == "Dashboard"; }));
   for (const auto& [command, message] : commands.sent)
     EXPECT_NE(command, CommandType::PlaceBet) << message;
+}
+
+// "See Cards" on the local seat as a player reaches it: a tap on its place on the screen, which must get
+// through the seat it sits on.
+TEST_F(TablePlayPanelsTest, SeeCardsAnswersATapOnTheLocalSeat) {
+  SitDown();
+  SentCommands commands(contexts->network.GetGroup(
+      NetworkMatcher::AllOf({NetworkComponentsLookup::Command, NetworkComponentsLookup::ObjectMessage})));
+  auto script = std::make_unique<engine::Automation>();
+  std::string error;
+  ASSERT_TRUE(
+      script->Load("wait-for Canvas/Table/Seats/Seat0/SeeCard visible\n"
+                   "tap Canvas/Table/Seats/Seat0/SeeCard\n",
+                   &error))
+      << error;
+  engine::Automation* running = script.get();
+  eng->SetAutomation(std::move(script));
+  ASSERT_TRUE(FramesUntil([&] { return running->Finished(); }, InFrames(3 * 60)));
+  EXPECT_EQ(running->Failure(), "");
+  ASSERT_TRUE(FramesUntil([&] { return !commands.sent.empty(); }));
+  EXPECT_EQ(commands.sent[0].first, CommandType::SeeCards);
 }
 
 // Keys press their controls, and only while a tap could.
