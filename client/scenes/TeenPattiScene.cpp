@@ -291,8 +291,9 @@ void BootSelection(engine::Engine& engine, engine::Object& canvas, GameControlle
   input.SetPlaceholder(tabletexts::WithoutFontSwitch(tabletexts::Get("lbl_table_code", "Table code")));
   engine::Button& join =
       LocalisedButton(engine, card, "btnJoinCode", 420, 388, 160, 48, "btn_join_table", "Join");
+  // Top left, clear of the table's menu at the top right behind the panel.
   engine::Button& back =
-      LocalisedButton(engine, panel, "btnBack", 1136, 24, 120, 44, "btn_back", "Back", scenekit::kCream);
+      LocalisedButton(engine, panel, "btnBack", 24, 24, 120, 44, "btn_back", "Back", scenekit::kCream);
 
   auto& manager = panel.AddComponent<BootAmountManager>();
   manager.panel = &panel;
