@@ -803,6 +803,10 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
   publisher_.Emit(std::move(settlement));
   pot_ = 0;
   showAvailable_ = false;
+  // The room's state says Result before any card is shown, so that a client holding another player's
+  // cards already knows the hand is over.
+  publisher_.PublishRoom({Chips("amount", 0), Flag("isShowAvailable", false),
+                          Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
 
   if (shown.empty()) {
     // Nothing was shown: only the winner learns his own cards.
@@ -832,8 +836,6 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
     PublishUser(seat, {Chips("chips", seat.player.chips),
                        Chips("lastWinningAmount", won[static_cast<std::size_t>(w)]), Flag("winner", true)});
   }
-  publisher_.PublishRoom({Chips("amount", 0), Flag("isShowAvailable", false),
-                          Text("gameState", std::string(GameStateName(state_))), Int("time", 0)});
   NotifyState(state_, {Flag("game_over", shown.empty())});
   phaseTicks_ = settings_.resultSeconds;
 }
