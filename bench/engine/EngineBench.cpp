@@ -14,6 +14,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/DrawReplay.h"
+#include "bench/support/HeadlessBenchEngine.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/HeadlessBackend.h"
@@ -38,12 +39,7 @@ class Ticker : public engine::Component {
 std::unique_ptr<engine::Engine> MakeEngine() {
   static bool logs = (engine::Log::InitConsoleOnly(), spdlog::set_level(spdlog::level::warn), true);
   (void)logs;
-  engine::EngineOptions o;
-  o.headless = true;
-  o.audio = false;
-  o.fixedDelta = 1.0f / 60;
-  o.maxFps = 0;
-  o.preferencesFile = std::filesystem::temp_directory_path() / "engine-bench-prefs.json";
+  const engine::EngineOptions o = benchsupport::HeadlessBenchOptions("engine-bench-prefs.json");
   return std::make_unique<engine::Engine>(o);
 }
 

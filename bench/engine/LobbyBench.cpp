@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/HeadlessBenchEngine.h"
 #include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
 #include "client/frame/Pipelines.h"
@@ -45,12 +46,7 @@ struct Lobby {
 Lobby MakeLobby() {
   static bool logs = (engine::Log::InitConsoleOnly(), spdlog::set_level(spdlog::level::err), true);
   (void)logs;
-  engine::EngineOptions o;
-  o.headless = true;
-  o.audio = false;
-  o.fixedDelta = 1.0f / 60;
-  o.maxFps = 0;
-  o.preferencesFile = std::filesystem::temp_directory_path() / "lobby-bench-prefs.json";
+  const engine::EngineOptions o = benchsupport::HeadlessBenchOptions("lobby-bench-prefs.json");
   Lobby lobby;
   lobby.engine = std::make_unique<engine::Engine>(o);
   AppEngine::Set(lobby.engine.get());

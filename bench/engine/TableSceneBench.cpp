@@ -20,6 +20,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/DrawReplay.h"
+#include "bench/support/HeadlessBenchEngine.h"
 #include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
 #include "client/ecs/TeenPattiContext.h"
@@ -56,12 +57,7 @@ void Deliver(TeenPattiContext& t, const std::string& id, const char* name, proto
 Table BusyTable() {
   static bool logs = (engine::Log::InitConsoleOnly(), spdlog::set_level(spdlog::level::off), true);
   (void)logs;
-  engine::EngineOptions o;
-  o.headless = true;
-  o.audio = false;
-  o.fixedDelta = 1.0f / 60;
-  o.maxFps = 0;
-  o.preferencesFile = std::filesystem::temp_directory_path() / "table-bench-prefs.json";
+  const engine::EngineOptions o = benchsupport::HeadlessBenchOptions("table-bench-prefs.json");
   Table table{std::make_unique<engine::Engine>(o)};
   engine::Engine& e = *table.engine;
   AppEngine::Set(&e);
