@@ -89,6 +89,8 @@ const std::vector<Row>& Rows() {
       TP_FLAG_ROW("winner", Winner),
       {"dealer", Read::kIgnored, nullptr},
       {"lastBet", Read::kIgnored, nullptr},
+      // The lobby's own variable (the contest the player entered) travels with the player to the table.
+      {"contest_id", Read::kIgnored, nullptr},
   };
   return rows;
 }

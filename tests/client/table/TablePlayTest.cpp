@@ -126,6 +126,7 @@ TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
   Deliver("903", "slot", protocol::ParamValue::Int(7));
   Deliver("900", "dealer", protocol::ParamValue::Bool(true));
   Deliver("900", "lastBet", protocol::ParamValue::Double(5));
+  Deliver("900", "contest_id", protocol::ParamValue::Double(1));
   Deliver("900", "mystery", protocol::ParamValue::Int(1));
   Deliver("900", "slot", protocol::ParamValue::UtfString("two"));
   Frames(2);
@@ -135,6 +136,7 @@ TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
   EXPECT_TRUE(log.Contains("Player 900 variable slot has the wrong type"));
   EXPECT_FALSE(log.Contains("dealer")) << "dropped without a log";
   EXPECT_FALSE(log.Contains("lastBet"));
+  EXPECT_FALSE(log.Contains("contest_id")) << "the lobby's own variable";
   EXPECT_FALSE(outside->hasPlayerView());
   EXPECT_EQ(SeatOf(me), 0);
   EXPECT_EQ(Table().mySlot().value, 1);
