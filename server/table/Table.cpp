@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "server/table/BettingRules.h"
 #include "server/table/CardText.h"
 #include "server/table/HandValue.h"
 #include "server/table/PublishedVariables.h"
@@ -16,13 +17,6 @@ constexpr const char* kNotInHand = "You are not playing this hand.";
 constexpr const char* kNoHand = "No hand is being played.";
 constexpr const char* kStillDealing = "The cards are still being dealt.";
 constexpr const char* kNotYourTurn = "It is not your turn.";
-constexpr const char* kSeenBetSeen = "You have seen your cards: bet seen.";
-constexpr const char* kBlindBetBlind = "You have not seen your cards: bet blind.";
-constexpr const char* kShowNeedsTwo = "Show needs exactly two players in the hand.";
-constexpr const char* kSideShowNeedsThree =
-    "Side show needs more than two players in the hand; ask for a show.";
-constexpr const char* kSideShowNotSeen = "See your cards before asking for a side show.";
-constexpr const char* kSideShowToBlind = "The previous player has not seen his cards.";
 constexpr const char* kNoSideShowAsked = "No side show was asked of you.";
 constexpr const char* kTableFull = "The table is full.";
 constexpr const char* kAlreadySeated = "You are already seated at this table.";
@@ -109,29 +103,18 @@ int Table::PreviousInHand(int beforeSlot) const {
   return -1;
 }
 
-// The stake of a blind player: the last bet when it was blind, half of it when it was seen, exactly as
-// the client's stepper derives it. Starting from a boot of at least 1 it never falls below 1.
-std::int64_t Table::BlindStake() const {
-  return lastBlind_ ? lastBet_ : lastBet_ / 2;
+BettingRules Table::Rules() const {
+  return BettingRules(settings_, lastBet_, lastBlind_, InHandCount());
 }
 
-std::int64_t Table::StakeFor(const Seat& seat) const {
-  return seat.seen ? BlindStake() * 2 : BlindStake();
-}
-
-std::int64_t Table::LimitFor(const Seat& seat) const {
-  return seat.seen ? settings_.maxBet * 2 : settings_.maxBet;
-}
-
-std::int64_t Table::TableShowCost(const Seat& seat) const {
-  return lastBet_ * (InHandCount() - 1) * (seat.seen ? 2 : 1);
+bool Table::PreviousSeen(int slot) const {
+  const int previous = PreviousInHand(slot);
+  return previous >= 0 && previous != slot && seats_[static_cast<std::size_t>(previous)].seen;
 }
 
 bool Table::SideShowAllowed(int slot) const {
-  const Seat& seat = seats_[static_cast<std::size_t>(slot)];
-  if (!seat.seen || InHandCount() <= 2 || sideShowFrom_ >= 0) return false;
-  const int previous = PreviousInHand(slot);
-  return previous >= 0 && previous != slot && seats_[static_cast<std::size_t>(previous)].seen;
+  if (sideShowFrom_ >= 0) return false;
+  return Rules().SideShowAllowed(seats_[static_cast<std::size_t>(slot)].seen, PreviousSeen(slot));
 }
 
 std::optional<UserId> Table::ToAct() const {
@@ -209,9 +192,10 @@ std::optional<SeatView> Table::ViewFor(UserId user) const {
   view.pot = pot_;
   view.boot = settings_.boot;
   view.potLimit = settings_.potLimit;
-  view.stake = StakeFor(*seat);
-  view.stakeLimit = LimitFor(*seat);
-  view.tableShowCost = TableShowCost(*seat);
+  const BettingRules rules = Rules();
+  view.stake = rules.Stake(seat->seen);
+  view.stakeLimit = rules.Limit(seat->seen);
+  view.tableShowCost = rules.TableShowCost(seat->seen);
   view.blindBets = seat->blindBets;
   view.maxBlinds = settings_.maxBlinds;
   view.playersInHand = InHandCount();
@@ -253,20 +237,6 @@ CommandResult Table::CheckTurn(UserId user, Seat*& seat) {
   if (!seat->inHand || seat->packed) return Refuse(user, kNotInHand);
   if (turnSlot_ != SlotIndex(*seat)) return Refuse(user, kNotYourTurn);
   return CommandResult::Ok();
-}
-
-std::optional<std::string> Table::CheckStake(const Seat& seat, std::int64_t bet) const {
-  const std::int64_t stake = StakeFor(seat);
-  if (bet != stake && bet != stake * 2) {
-    return "Bet must be " + std::to_string(stake) + " or " + std::to_string(stake * 2) + ".";
-  }
-  const std::int64_t limit = LimitFor(seat);
-  if (bet > limit) return "Bet is over the table's maximum of " + std::to_string(limit) + ".";
-  if (bet > seat.player.chips) {
-    return "Not enough chips: " + std::to_string(bet) + " needed, " + std::to_string(seat.player.chips) +
-           " held.";
-  }
-  return std::nullopt;
 }
 
 // ---- seats ---------------------------------------------------------------------------------------
@@ -364,40 +334,32 @@ CommandResult Table::PlaceBet(UserId user, const BetRequest& request) {
   if (auto r = CheckTurn(user, seat); !r.ok) return r;
   const int slot = SlotIndex(*seat);
 
+  const BettingRules rules = Rules();
+
   if (request.tableShow) {
-    // The client's formula; the stake and its limit do not apply to a table show.
-    const std::int64_t cost = TableShowCost(*seat);
-    if (cost > seat->player.chips) {
-      return Refuse(user, "Not enough chips: " + std::to_string(cost) + " needed, " +
-                              std::to_string(seat->player.chips) + " held.");
-    }
+    if (auto why = rules.CheckTableShow(seat->seen, seat->player.chips)) return Refuse(user, *why);
     seat->missedTurns = 0;
-    PayIn(*seat, cost, "Table Show", false);
+    PayIn(*seat, rules.TableShowCost(seat->seen), "Table Show", false);
     Showdown(slot);
     return CommandResult::Ok();
   }
 
   if (request.show) {
     // A show is paid at the player's own stake, seen or blind; the client sends "isBlind" false either way.
-    if (InHandCount() != 2) return Refuse(user, kShowNeedsTwo);
-    if (auto why = CheckStake(*seat, request.bet)) return Refuse(user, *why);
+    if (auto why = rules.CheckShow()) return Refuse(user, *why);
+    if (auto why = rules.CheckBet(seat->seen, seat->player.chips, request.bet)) return Refuse(user, *why);
     seat->missedTurns = 0;
     PayIn(*seat, request.bet, "Show", true);
     Showdown(slot);
     return CommandResult::Ok();
   }
 
-  if (request.isBlind && seat->seen) return Refuse(user, kSeenBetSeen);
-  if (!request.isBlind && !seat->seen) return Refuse(user, kBlindBetBlind);
-  if (!seat->seen && seat->blindBets >= settings_.maxBlinds) {
-    return Refuse(user,
-                  "Only " + std::to_string(settings_.maxBlinds) + " blind bets are allowed: see your cards.");
-  }
-  if (auto why = CheckStake(*seat, request.bet)) return Refuse(user, *why);
+  if (auto why = rules.CheckChaal(request.isBlind, seat->seen, seat->blindBets)) return Refuse(user, *why);
+  if (auto why = rules.CheckBet(seat->seen, seat->player.chips, request.bet)) return Refuse(user, *why);
   seat->missedTurns = 0;
   if (!seat->seen) ++seat->blindBets;
   PayIn(*seat, request.bet, seat->seen ? "Chaal" : "Blind", true);
-  if (pot_ >= settings_.potLimit) {
+  if (rules.PotLimitReached(pot_)) {
     Showdown(-1);
   } else {
     PassTurn(slot);
@@ -436,16 +398,14 @@ CommandResult Table::SideShow(UserId user, std::int64_t bet, bool isBlind) {
   Seat* seat = nullptr;
   if (auto r = CheckTurn(user, seat); !r.ok) return r;
   const int slot = SlotIndex(*seat);
-  if (!seat->seen) return Refuse(user, kSideShowNotSeen);
-  if (isBlind) return Refuse(user, kSeenBetSeen);
-  if (InHandCount() <= 2) return Refuse(user, kSideShowNeedsThree);
+  const BettingRules rules = Rules();
+  if (auto why = rules.CheckSideShow(seat->seen, isBlind, PreviousSeen(slot))) return Refuse(user, *why);
+  if (auto why = rules.CheckBet(seat->seen, seat->player.chips, bet)) return Refuse(user, *why);
   const int previous = PreviousInHand(slot);
-  if (!seats_[static_cast<std::size_t>(previous)].seen) return Refuse(user, kSideShowToBlind);
-  if (auto why = CheckStake(*seat, bet)) return Refuse(user, *why);
 
   seat->missedTurns = 0;
   PayIn(*seat, bet, "Side Show", true);
-  if (pot_ >= settings_.potLimit) {
+  if (rules.PotLimitReached(pot_)) {
     Showdown(-1);
     return CommandResult::Ok();
   }
@@ -633,7 +593,7 @@ void Table::DistributeCards() {
 
 void Table::StartRunning() {
   state_ = GameState::Running;
-  showAvailable_ = InHandCount() == 2;
+  showAvailable_ = Rules().ShowAvailable();
   publisher_.PublishRoom(
       {Text("gameState", std::string(GameStateName(state_))), Flag("isShowAvailable", showAvailable_)});
   NotifyState(state_);
@@ -653,7 +613,7 @@ void Table::PassTurn(int afterSlot) {
     WinByDefault();
     return;
   }
-  const bool show = InHandCount() == 2;
+  const bool show = Rules().ShowAvailable();
   if (show != showAvailable_) {
     showAvailable_ = show;
     publisher_.PublishRoom({Flag("isShowAvailable", show)});
@@ -663,7 +623,7 @@ void Table::PassTurn(int afterSlot) {
 
 void Table::RefreshSideShowAvailable() {
   if (state_ != GameState::Running) return;
-  const bool show = InHandCount() == 2;
+  const bool show = Rules().ShowAvailable();
   if (show != showAvailable_) {
     showAvailable_ = show;
     publisher_.PublishRoom({Flag("isShowAvailable", show)});

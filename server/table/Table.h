@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/table/BettingRules.h"
 #include "server/table/Card.h"
 #include "server/table/Deck.h"
 #include "server/table/GameState.h"
@@ -106,15 +107,13 @@ class Table {
   int InHandCount() const;  // not packed
   int NextInHand(int afterSlot) const;
   int PreviousInHand(int beforeSlot) const;
-  std::int64_t BlindStake() const;
-  std::int64_t StakeFor(const Seat& seat) const;
-  std::int64_t LimitFor(const Seat& seat) const;
-  std::int64_t TableShowCost(const Seat& seat) const;
+  // The betting rules as they stand at this moment of the hand.
+  BettingRules Rules() const;
+  bool PreviousSeen(int slot) const;  // the previous player in the hand has seen his cards
   bool SideShowAllowed(int slot) const;
 
   CommandResult Refuse(UserId user, std::string message);
   CommandResult CheckTurn(UserId user, Seat*& seat);
-  std::optional<std::string> CheckStake(const Seat& seat, std::int64_t bet) const;
 
   // A change of a seat's variables; none once its player has left the room.
   void PublishUser(const Seat& seat, std::vector<TableVariable> variables,
