@@ -85,8 +85,8 @@ Table BusyTable() {
   e.Step();
   const TeenPattiConfigs& configs = *t.teenPattiConfigs().value;
   engine::Object* spawn = t.cardSpawnPosition().value;
-  for (PlayerViewHolder* seat : t.slots().value) {
-    for (engine::Image* card : seat->cards) {
+  for (ISeatView* slot : t.slots().value) {
+    for (engine::Image* card : PlayerViewHolder::Of(slot)->cards) {
       card->GetObject().SetActive(true);
       card->SetSprite(configs.backCard);
       engine::Object& flying = e.Instantiate(*configs.Card, spawn->Parent());
@@ -98,9 +98,9 @@ Table BusyTable() {
   // Five bets flying to the pot, the win flying back, the winner's sparks and the local win's banner.
   engine::Object& pot = t.potAmount().value->GetObject();
   TeenPattiConfigs& flights = *t.teenPattiConfigs().value;
-  for (PlayerViewHolder* seat : t.slots().value)
-    FlyAmount(flights, pot, seat->playerChips->GetObject(), pot, 20, 1e6f);
-  PlayerViewHolder& winner = *t.slots().value[0];
+  for (ISeatView* slot : t.slots().value)
+    FlyAmount(flights, pot, PlayerViewHolder::Of(slot)->playerChips->GetObject(), pot, 20, 1e6f);
+  PlayerViewHolder& winner = *PlayerViewHolder::Of(t.slots().value[0]);
   FlyAmount(flights, winner.playerChips->GetObject(), pot, winner.playerChips->GetObject(), 300, 1e6f);
   winner.winningParticles->SetActive(true);
   winner.crownImage->SetActive(true);

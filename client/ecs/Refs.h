@@ -7,7 +7,7 @@ class AudioSource;
 class Object;
 }  // namespace engine
 
-class CountDownView;
+class ICountDownView;
 struct Sounds;
 
 struct Refs {
@@ -18,5 +18,5 @@ struct Refs {
   engine::Object* winParticlePanel = nullptr;
   engine::Object* waitingForPlayerPanel = nullptr;
   engine::Object* bootAmountSelectionPanel = nullptr;
-  CountDownView* countDownView = nullptr;
+  ICountDownView* countDownView = nullptr;
 };

@@ -77,7 +77,7 @@
   X(PlayerTurn, playerTurn, FLAG, NONE)                                                           \
   X(PlayerTurnCount, playerTurnCount, VALUE, NONE, (int, value))                                  \
   X(PlayerVariable, playerVariable, VALUE, NONE, (std::string, userId), (UserVariablePtr, value)) \
-  X(PlayerView, playerView, VALUE, NONE, (PlayerViewHolder*, value))                              \
+  X(PlayerView, playerView, VALUE, NONE, (ISeatView*, value))                                     \
   X(PotAmount, potAmount, UNIQUE, NONE, (engine::Label*, value))                                  \
   X(ReferralCodeCommand, referralCodeCommand, VALUE, NONE, (std::string, value))                  \
   X(ResetGame, resetGame, FLAG, ANY)                                                              \
@@ -99,7 +99,7 @@
   X(SideShowPanel, sideShowPanel, UNIQUE, NONE, (SideShowPanel*, value))                          \
   X(SideShowPlayer, sideShowPlayer, FLAG, NONE)                                                   \
   X(Slot, slot, VALUE, ANY, (int, value))                                                         \
-  X(Slots, slots, UNIQUE, NONE, (PlayerViewHolderList, value))                                    \
+  X(Slots, slots, UNIQUE, NONE, (SeatViewList, value))                                            \
   X(Sounds, sounds, UNIQUE, NONE, (Sounds*, value))                                               \
   X(StartCountDown, startCountDown, VALUE, ANY, (int, value))                                     \
   X(TeenPattiConfigs, teenPattiConfigs, UNIQUE, NONE, (TeenPattiConfigs*, value))                 \

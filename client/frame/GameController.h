@@ -13,7 +13,7 @@ class GameController final : public SceneController<TeenPattiSystems> {
   GameController();
 
   Services& services;
-  PlayerViewHolderList slots;  // five seat views; index 0 is the local player's seat
+  SeatViewList slots;  // five seat views; index 0 is the local player's seat
   engine::Object* cardSpawnPosition = nullptr;
   TeenPattiConfigs* configs = nullptr;
   Cards* cards = nullptr;

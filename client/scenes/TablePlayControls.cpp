@@ -5,6 +5,7 @@
 #include "client/frame/GameController.h"
 #include "client/scenes/SceneKit.h"
 #include "client/services/language/LanguageText.h"
+#include "client/table/TableTexts.h"
 #include "client/table_ui/BetPanelHandler.h"
 #include "client/table_ui/BetPlusMinusHandler.h"
 #include "client/table_ui/DeveloperHandler.h"
@@ -13,7 +14,6 @@
 #include "client/table_ui/SideShowPanel.h"
 #include "client/table_ui/SitOutHandler.h"
 #include "client/table_ui/TableShortcuts.h"
-#include "client/table_ui/TableTexts.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "client/table_ui/TipsHandler.h"
 #include "platform/engine/AnimationPlayer.h"
@@ -122,7 +122,7 @@ void SideShowRequest(engine::Engine& engine, engine::Object& canvas, GameControl
 void SeatControls(engine::Engine& engine, GameController& controller, InputManager& input,
                   TableShortcuts& keys) {
   for (std::size_t i = 0; i < controller.slots.size(); ++i) {
-    PlayerViewHolder* view = controller.slots[i];
+    PlayerViewHolder* view = PlayerViewHolder::Of(controller.slots[i]);
     if (view->winningParticles != nullptr) {
       // Sparks rising from behind the winner's picture.
       auto& emitter = scenekit::Placed(engine, *view->winningParticles, "Emitter", 49, 49, 20, 20)

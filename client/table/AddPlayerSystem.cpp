@@ -1,9 +1,8 @@
 #include "client/table/AddPlayerSystem.h"
 
 #include "client/ecs/Contexts.h"
-#include "client/table_ui/PlayerViewHolder.h"
+#include "client/table/ISeatView.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Object.h"
 
 namespace {
 using M = TeenPattiMatcher;
@@ -27,7 +26,7 @@ void AddPlayerSystem::Execute(std::vector<TeenPattiEntity*>&) {
   for (TeenPattiEntity* p : _snapshot)
     selfKnown = selfKnown || p->isPlayerSelf();
   if (!selfKnown || !table.hasSlots() || !table.hasMySlot()) return;
-  const PlayerViewHolderList& slots = table.slots().value;
+  const SeatViewList& slots = table.slots().value;
   const int mySlot = table.mySlot().value;
   for (TeenPattiEntity* player : _snapshot) {
     if (player->hasPlayerView()) continue;
@@ -36,7 +35,7 @@ void AddPlayerSystem::Execute(std::vector<TeenPattiEntity*>&) {
     if (!index || *index >= static_cast<int>(slots.size()) ||
         slots[static_cast<std::size_t>(*index)] == nullptr)
       continue;
-    PlayerViewHolder* view = slots[static_cast<std::size_t>(*index)];
+    ISeatView* view = slots[static_cast<std::size_t>(*index)];
     bool taken = false;
     for (TeenPattiEntity* other : _snapshot)
       taken = taken || (other != player && other->hasPlayerView() && other->playerView().value == view);
@@ -46,7 +45,7 @@ void AddPlayerSystem::Execute(std::vector<TeenPattiEntity*>&) {
       continue;
     }
     view->Link(player);
-    player->AddPlayerView(view).AddViewIndex(view->GetObject().SiblingIndex());
+    player->AddPlayerView(view).AddViewIndex(view->ViewIndex());
     view->SetPlayer(true);
   }
 }

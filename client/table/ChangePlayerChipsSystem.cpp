@@ -1,7 +1,7 @@
 #include "client/table/ChangePlayerChipsSystem.h"
 
 #include "client/ecs/Contexts.h"
-#include "client/table_ui/PlayerViewHolder.h"
+#include "client/table/ISeatView.h"
 
 namespace {
 using M = TeenPattiMatcher;

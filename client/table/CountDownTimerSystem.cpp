@@ -3,8 +3,8 @@
 #include "client/ecs/Contexts.h"
 #include "client/ecs/Refs.h"
 #include "client/services/language/LanguageManager.h"
-#include "client/table_ui/CountDownView.h"
-#include "client/table_ui/TableTexts.h"
+#include "client/table/ICountDownView.h"
+#include "client/table/TableTexts.h"
 
 namespace {
 using M = TeenPattiMatcher;
@@ -19,7 +19,7 @@ CountDownTimerSystem::CountDownTimerSystem(Contexts& contexts)
 void CountDownTimerSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   TeenPattiContext& table = _contexts.teenPatti;
   if (!table.hasTeenPattiRefs() || table.teenPattiRefs().value.countDownView == nullptr) return;
-  CountDownView& view = *table.teenPattiRefs().value.countDownView;
+  ICountDownView& view = *table.teenPattiRefs().value.countDownView;
   for (TeenPattiEntity* e : entities) {
     if (e->gameState().value == "CountDown" && e->time().value > 0) {
       view.Show();

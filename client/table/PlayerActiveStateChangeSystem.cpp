@@ -1,7 +1,7 @@
 #include "client/table/PlayerActiveStateChangeSystem.h"
 
 #include "client/ecs/Contexts.h"
-#include "client/table_ui/PlayerViewHolder.h"
+#include "client/table/ISeatView.h"
 
 PlayerActiveStateChangeSystem::PlayerActiveStateChangeSystem(Contexts& contexts)
     : _players(contexts.teenPatti.GetGroup(TeenPattiMatcher::AllOf(

@@ -2,7 +2,7 @@
 
 #include "client/core/AppEngine.h"
 #include "client/ecs/Contexts.h"
-#include "client/table_ui/PlayerViewHolder.h"
+#include "client/table/ISeatView.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 

@@ -4,7 +4,7 @@
 #include "client/ecs/Contexts.h"
 #include "client/services/audio/AudioPreferences.h"
 #include "client/services/audio/AudioService.h"
-#include "client/table_ui/PlayerViewHolder.h"
+#include "client/table/ISeatView.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Vibration.h"
@@ -26,7 +26,7 @@ bool PlayerProgressSystem::IsVibrateOn() {
 
 void PlayerProgressSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   for (TeenPattiEntity* e : entities) {
-    PlayerViewHolder* view = e->playerView().value;
+    ISeatView* view = e->playerView().value;
     if (view == nullptr) continue;
     if (!e->isPlayerTurn()) {
       view->StopProgress();

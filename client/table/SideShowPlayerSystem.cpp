@@ -1,8 +1,7 @@
 #include "client/table/SideShowPlayerSystem.h"
 
 #include "client/ecs/Contexts.h"
-#include "client/table_ui/PlayerViewHolder.h"
-#include "platform/engine/Object.h"
+#include "client/table/ISeatView.h"
 
 namespace {
 using M = TeenPattiMatcher;
@@ -11,12 +10,11 @@ using L = TeenPattiComponentsLookup;
 
 SideShowPlayerSystem::SideShowPlayerSystem(Contexts& contexts)
     : ReactiveSystem(contexts.teenPatti.CreateCollector(
-          {ecs::AddedOrRemoved(M::AllOf({L::Player, L::PlayerView, L::SideShowPlayer}))})),
-      _contexts(contexts) {}
+          {ecs::AddedOrRemoved(M::AllOf({L::Player, L::PlayerView, L::SideShowPlayer}))})) {}
 
 void SideShowPlayerSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   for (TeenPattiEntity* e : entities) {
-    PlayerViewHolder* view = e->playerView().value;
-    if (view != nullptr && view->glowEffect != nullptr) view->glowEffect->SetActive(e->isSideShowPlayer());
+    ISeatView* view = e->playerView().value;
+    if (view != nullptr) view->SetSideShowGlow(e->isSideShowPlayer());
   }
 }

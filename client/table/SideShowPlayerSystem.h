@@ -14,7 +14,4 @@ class SideShowPlayerSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
  protected:
   bool Filter(TeenPattiEntity* entity) override { return entity->isPlayer() && entity->hasPlayerView(); }
   void Execute(std::vector<TeenPattiEntity*>& entities) override;
-
- private:
-  Contexts& _contexts;
 };

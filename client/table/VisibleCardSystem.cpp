@@ -3,7 +3,7 @@
 #include "client/ecs/Contexts.h"
 #include "client/ecs/ContextsExtensions.h"
 #include "client/table/Cards.h"
-#include "client/table_ui/PlayerViewHolder.h"
+#include "client/table/ISeatView.h"
 #include "platform/engine/Log.h"
 #include "platform/netlib/LoggableText.h"
 

@@ -8,7 +8,7 @@
 #include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
-#include "client/table_ui/TableTexts.h"
+#include "client/table/TableTexts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "client/table/ICountDownView.h"
 #include "platform/engine/Component.h"
 
 namespace engine {
@@ -9,12 +10,12 @@ class Object;
 }  // namespace engine
 
 // The banner counting down to the next hand.
-class CountDownView final : public engine::Component {
+class CountDownView final : public engine::Component, public ICountDownView {
  public:
   engine::Object* Parent = nullptr;
   engine::Label* text = nullptr;
 
-  void Show();
-  void Hide();
-  void SetText(std::string_view message);
+  void Show() override;
+  void Hide() override;
+  void SetText(std::string_view message) override;
 };

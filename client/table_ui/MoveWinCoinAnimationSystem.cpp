@@ -24,7 +24,7 @@ void MoveWinCoinAnimationSystem::Execute(std::vector<TeenPattiEntity*>& entities
   if (pot == nullptr || configs == nullptr) return;
   for (TeenPattiEntity* e : entities) {
     if (!e->isPlayer() || !e->hasPlayerView() || !e->isWinner()) continue;
-    PlayerViewHolder* view = e->playerView().value;
+    PlayerViewHolder* view = PlayerViewHolder::Of(e->playerView().value);
     if (view == nullptr || view->playerChips == nullptr) continue;
     const std::int64_t amount = e->hasLastWinningAmount() ? e->lastWinningAmount().value : 0;
     engine::Object& chips = view->playerChips->GetObject();

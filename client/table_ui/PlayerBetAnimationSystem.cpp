@@ -27,8 +27,9 @@ void PlayerBetAnimationSystem::Execute(std::vector<TeenPattiEntity*>& entities) 
     e->isDestroy(true);
     const auto& command = e->playerBetCommand();
     TeenPattiEntity* player = ContextsExtensions::GetEntityWithPlayerId(table, command.id);
-    PlayerViewHolder* view =
-        player != nullptr && player->hasPlayerView() ? player->playerView().value : nullptr;
+    PlayerViewHolder* view = player != nullptr && player->hasPlayerView()
+                                 ? PlayerViewHolder::Of(player->playerView().value)
+                                 : nullptr;
     if (view == nullptr || view->playerChips == nullptr || pot == nullptr || configs == nullptr) {
       // Only a seated player's bet flies; the chips and the pot come from the server all the same.
       engine::Log::Info("bet of {} by player {} not animated: no seat", command.bet, command.id);

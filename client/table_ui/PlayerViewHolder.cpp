@@ -184,3 +184,11 @@ void PlayerViewHolder::OnPlayerProfilePic(TeenPattiEntity*, const std::string& v
   };
   downloads_.push_back(std::move(request));
 }
+
+void PlayerViewHolder::SetSideShowGlow(bool on) {
+  if (glowEffect != nullptr) glowEffect->SetActive(on);
+}
+
+int PlayerViewHolder::ViewIndex() const {
+  return GetObject().SiblingIndex();
+}

@@ -6,6 +6,7 @@
 
 #include "client/ecs/TeenPattiContext.h"
 #include "client/table/Card.h"
+#include "client/table/ISeatView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Texture.h"
@@ -23,6 +24,7 @@ class WebRequest;
 // name, picture, chips, last action, turn timer and cards; it is never destroyed during the scene and is
 // reused by whoever sits there next.
 class PlayerViewHolder final : public engine::Component,
+                               public ISeatView,
                                public IPlayerPackListener,
                                public IPlayerLastActionListener,
                                public IAnyResetGameListener,
@@ -50,13 +52,18 @@ class PlayerViewHolder final : public engine::Component,
   // Shown until the player's own picture arrives, and kept when it cannot be fetched.
   engine::Sprite defaultPicture;
 
-  void Link(TeenPattiEntity* entity);
-  void SetPlayer(bool isActive);
-  void SetViewActive(bool isActive);
-  void SetPlayerChips(int chips);
-  void StartProgress();
-  void StopProgress();
-  void ShowCards(const std::vector<Card>& cardsImages, int hideAfterSeconds);
+  // The seat view a PlayerView or Slots component holds: every seat view is one of these.
+  static PlayerViewHolder* Of(ISeatView* view) { return static_cast<PlayerViewHolder*>(view); }
+
+  void Link(TeenPattiEntity* entity) override;
+  void SetPlayer(bool isActive) override;
+  void SetViewActive(bool isActive) override;
+  void SetPlayerChips(int chips) override;
+  void StartProgress() override;
+  void StopProgress() override;
+  void ShowCards(const std::vector<Card>& cardsImages, int hideAfterSeconds) override;
+  void SetSideShowGlow(bool on) override;
+  int ViewIndex() const override;
   void Reset();
   const std::string& GetId() const { return id; }
   bool TimerAlertRunning() const { return timerAlert_ != 0; }

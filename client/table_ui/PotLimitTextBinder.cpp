@@ -1,8 +1,8 @@
 #include "client/table_ui/PotLimitTextBinder.h"
 
 #include "client/ecs/Contexts.h"
+#include "client/table/TableTexts.h"
 #include "client/table_ui/PlayerViewHolder.h"
-#include "client/table_ui/TableTexts.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
 

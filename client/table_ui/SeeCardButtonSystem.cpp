@@ -10,7 +10,7 @@ using M = TeenPattiMatcher;
 using L = TeenPattiComponentsLookup;
 
 void SetSeeCard(TeenPattiEntity* player, bool shown) {
-  PlayerViewHolder* view = player->playerView().value;
+  PlayerViewHolder* view = PlayerViewHolder::Of(player->playerView().value);
   if (view != nullptr && view->seeCardButton != nullptr) view->seeCardButton->SetActive(shown);
 }
 }  // namespace

@@ -57,7 +57,7 @@ engine::Routine StartDistributeCardManager::Deal() {
     for (const auto& entry : players) {
       TeenPattiEntity* player = ContextsExtensions::GetEntityWithPlayerId(table, entry.second);
       if (player == nullptr || !player->isPlayerActive() || !player->hasPlayerView()) continue;
-      PlayerViewHolder* view = player->playerView().value;
+      PlayerViewHolder* view = PlayerViewHolder::Of(player->playerView().value);
       if (view == nullptr || static_cast<int>(view->cards.size()) <= r) continue;
       AudioService::Singleton().Play(SoundType::CardDistribution, 0);
       engine::Image* slot = view->cards[static_cast<std::size_t>(r)];

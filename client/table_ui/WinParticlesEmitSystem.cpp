@@ -30,7 +30,7 @@ void WinParticlesEmitSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   engine::Object* panel = table.hasTeenPattiRefs() ? table.teenPattiRefs().value.winParticlePanel : nullptr;
   for (TeenPattiEntity* e : entities) {
     if (e->isPlayer() && e->hasPlayerView()) {
-      PlayerViewHolder* view = e->playerView().value;
+      PlayerViewHolder* view = PlayerViewHolder::Of(e->playerView().value);
       if (view == nullptr) continue;
       if (e->isWinner()) {
         SetActive(view->winningParticles, true);
@@ -55,7 +55,8 @@ void WinParticlesEmitSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
     }
     if (e->isResetGame()) {
       for (TeenPattiEntity* p : table.GetGroup(M::AllOf({L::Player, L::PlayerView})).GetEntities(_snapshot))
-        if (PlayerViewHolder* view = p->playerView().value) SetActive(view->winningParticles, false);
+        if (PlayerViewHolder* view = PlayerViewHolder::Of(p->playerView().value))
+          SetActive(view->winningParticles, false);
       SetActive(panel, false);
     }
   }

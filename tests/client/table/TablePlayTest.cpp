@@ -80,8 +80,8 @@ TEST_F(TablePlayTest, APlayerWhoseSlotArrivesFirstIsSeatedWhenTheLocalSlotArrive
   Deliver("902", "slot", protocol::ParamValue::Int(0));
   Frames(2);
   EXPECT_FALSE(other->hasPlayerView()) << "nobody is seated before the local slot is known";
-  for (PlayerViewHolder* view : Table().slots().value)
-    EXPECT_EQ(Alpha(view), 0.0f);
+  for (ISeatView* view : Table().slots().value)
+    EXPECT_EQ(Alpha(PlayerViewHolder::Of(view)), 0.0f);
 
   TeenPattiEntity* me = NewPlayer("900", true);
   Deliver("900", "slot", protocol::ParamValue::Int(3));
@@ -90,7 +90,7 @@ TEST_F(TablePlayTest, APlayerWhoseSlotArrivesFirstIsSeatedWhenTheLocalSlotArrive
   EXPECT_EQ(SeatOf(me), 0);
   EXPECT_EQ(SeatOf(other), 4);
   EXPECT_EQ(SeatOf(far), 3);
-  PlayerViewHolder* seat = other->playerView().value;
+  PlayerViewHolder* seat = PlayerViewHolder::Of(other->playerView().value);
   EXPECT_EQ(other->playerChips().value, 2999);
   EXPECT_EQ(seat->playerChips->Text(), "₹ 2,999") << "chips shown with the seat";
   EXPECT_EQ(seat->userName->Text(), "Ravi") << "a name that came before the seat";
@@ -106,9 +106,9 @@ TEST_F(TablePlayTest, APlayerWhoseSlotArrivesFirstIsSeatedWhenTheLocalSlotArrive
   Deliver("900", "isSideShowPlayer", protocol::ParamValue::Bool(true));
   Deliver("901", "isSideShowPlayer", protocol::ParamValue::Bool(true));
   Frames(1);
-  EXPECT_TRUE(me->playerView().value->glowEffect->ActiveSelf());
+  EXPECT_TRUE(PlayerViewHolder::Of(me->playerView().value)->glowEffect->ActiveSelf());
   EXPECT_TRUE(seat->glowEffect->ActiveSelf());
-  EXPECT_FALSE(far->playerView().value->glowEffect->ActiveSelf());
+  EXPECT_FALSE(PlayerViewHolder::Of(far->playerView().value)->glowEffect->ActiveSelf());
   Deliver("901", "isSideShowPlayer", protocol::ParamValue::Bool(false));
   Frames(1);
   EXPECT_FALSE(seat->glowEffect->ActiveSelf());
@@ -146,7 +146,7 @@ TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
   Table().CreateEntity()->AddCardShowCommand("900", 0);
   Table().CreateEntity()->AddCardShowCommand("900", 0);
   Frames(1);
-  const auto& cards = me->playerView().value->cards;
+  const auto& cards = PlayerViewHolder::Of(me->playerView().value)->cards;
   const auto& back = Table().teenPattiConfigs().value->backCard;
   EXPECT_NE(cards[0]->sprite.texture, back.texture) << "the ace of spades face up";
   EXPECT_EQ(cards[1]->sprite.texture, back.texture) << "no such card: face down";
@@ -157,11 +157,11 @@ TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
   EXPECT_EQ(logged, 1);
 
   // A picture address that fails keeps the stand-in picture and logs the failure.
-  const auto before = me->playerView().value->profilePic->sprite.texture;
+  const auto before = PlayerViewHolder::Of(me->playerView().value)->profilePic->sprite.texture;
   Deliver("900", "imageUrl", protocol::ParamValue::UtfString("http://127.0.0.1:1/nobody.png"));
   EXPECT_TRUE(
       FramesUntil([&] { return log.Contains("Seat picture http://127.0.0.1:1/nobody.png not loaded"); }));
-  EXPECT_EQ(me->playerView().value->profilePic->sprite.texture, before);
+  EXPECT_EQ(PlayerViewHolder::Of(me->playerView().value)->profilePic->sprite.texture, before);
 }
 
 // The seat's own clockwork: the turn ring over 30 s with the local alert from the half, a reset in the middle
@@ -173,8 +173,8 @@ TEST_F(TablePlayTest, ASeatsTurnTimerAndRevealsRunOnTheGameClock) {
   Deliver("900", "slot", protocol::ParamValue::Int(0));
   Deliver("901", "slot", protocol::ParamValue::Int(1));
   Frames(1);
-  PlayerViewHolder* mine = me->playerView().value;
-  PlayerViewHolder* theirs = other->playerView().value;
+  PlayerViewHolder* mine = PlayerViewHolder::Of(me->playerView().value);
+  PlayerViewHolder* theirs = PlayerViewHolder::Of(other->playerView().value);
 
   // Counts the timer alerts the effect player starts while `seconds` of game time pass.
   engine::AudioSource* effects = Find("Canvas/EffectPlayer")->GetComponent<engine::AudioSource>();
@@ -264,7 +264,7 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   std::string failure;
   auto check = [&] {
     for (TeenPattiEntity* p : Seated()) {
-      PlayerViewHolder* view = p->playerView().value;
+      PlayerViewHolder* view = PlayerViewHolder::Of(p->playerView().value);
       const int seat = SeatOf(p);
       // The turn ring follows the turn, in the same pass.
       if (view->progress->GetObject().ActiveSelf() != p->isPlayerTurn())
@@ -335,7 +335,7 @@ TEST_F(TablePlayTest, APlayerLeavingMidHandEmptiesHisSeat) {
   for (TeenPattiEntity* p : Seated())
     if (!p->isPlayerSelf()) leaver = p;
   ASSERT_NE(leaver, nullptr);
-  PlayerViewHolder* seat = leaver->playerView().value;
+  PlayerViewHolder* seat = PlayerViewHolder::Of(leaver->playerView().value);
   LogCapture log;
   leaver->isPlayer(false);
   Frames(1);
@@ -386,7 +386,7 @@ TEST_F(TablePlayTest, DealerCountdownAndPackFollowTheServer) {
   Frames(1);
   bannerFollowsTheRoom();
 
-  PlayerViewHolder* mine = Self()->playerView().value;
+  PlayerViewHolder* mine = PlayerViewHolder::Of(Self()->playerView().value);
   for (engine::Image* card : mine->cards)
     card->GetObject().SetActive(true);
   Self()->isPlayerPack(true);

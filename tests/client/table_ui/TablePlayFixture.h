@@ -130,7 +130,8 @@ class TablePlayFixture : public testsupport::TableFixture {
                 ADD_FAILURE() << NameOf(p) << "'s cards reached the client in " << state;
           if (state != "Running" || !me->isPlayerActive() || me->isPlayerPack()) return false;
           if (!me->isPlayerSeen()) {
-            engine::Button* see = me->playerView().value->seeCardButton->GetComponent<engine::Button>();
+            engine::Button* see =
+                PlayerViewHolder::Of(me->playerView().value)->seeCardButton->GetComponent<engine::Button>();
             if (!askedToSee && see != nullptr && (seeAtOnce || (me->isPlayerTurn() && PanelShown())))
               askedToSee = Press(see);
             return false;

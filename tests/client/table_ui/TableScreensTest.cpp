@@ -51,7 +51,7 @@ class TableScreensTest : public testsupport::TableFixture, public ::testing::Wit
   bool FacesShown() {
     const auto& back = Table().teenPattiConfigs().value->backCard;
     for (TeenPattiEntity* p : Seated())
-      for (engine::Image* card : p->playerView().value->cards)
+      for (engine::Image* card : PlayerViewHolder::Of(p->playerView().value)->cards)
         if (card->GetObject().ActiveSelf() && card->sprite.texture != back.texture) return true;
     return false;
   }
@@ -69,21 +69,26 @@ TEST_P(TableScreensTest, EachStateOfAHand) {
   Shot("countdown");
   ASSERT_TRUE(FramesUntil(
       [&] {
-        return FlightCount() > 0 && Seated().front()->playerView().value->cards[1]->GetObject().ActiveSelf();
+        return FlightCount() > 0 &&
+               PlayerViewHolder::Of(Seated().front()->playerView().value)->cards[1]->GetObject().ActiveSelf();
       },
       InFrames(20)));
   Shot("dealing");
   ASSERT_TRUE(FramesUntil(
       [&] {
         for (TeenPattiEntity* p : Seated())
-          if (p->isPlayerTurn() && !p->isPlayerSelf() && p->playerView().value->progress->fillAmount < 0.97f)
+          if (p->isPlayerTurn() && !p->isPlayerSelf() &&
+              PlayerViewHolder::Of(p->playerView().value)->progress->fillAmount < 0.97f)
             return true;
         return false;
       },
       InFrames(30)));
   Shot("running-turn");
   if (FramesUntil(
-          [&] { return Self()->isPlayerTurn() && Self()->playerView().value->progress->fillAmount < 0.9f; },
+          [&] {
+            return Self()->isPlayerTurn() &&
+                   PlayerViewHolder::Of(Self()->playerView().value)->progress->fillAmount < 0.9f;
+          },
           InFrames(30)))
     Shot("running-local-turn");
   bool sideShow = false;

@@ -118,7 +118,8 @@ TEST_F(TwoPeopleTest, NeitherSeesTheOthersCardsBeforeTheResult) {
           EXPECT_EQ(AshaCardsAtRavi(), "") << "Ravi's client holds Asha's cards in " << state;
         // The action comes localised, behind the language's font switch.
         for (TeenPattiEntity* p : Seated())
-          if (!p->isPlayerSelf() && Plain(p->playerView().value->playerLastAction->Text()) == "Blind")
+          if (!p->isPlayerSelf() &&
+              Plain(PlayerViewHolder::Of(p->playerView().value)->playerLastAction->Text()) == "Blind")
             sawRaviBlind = true;
         raviSawAsha = raviSawAsha || !LastActionAtRavi(Self()->playerId().Value).empty();
       });

@@ -1,4 +1,4 @@
-#include "client/table_ui/TableTexts.h"
+#include "client/table/TableTexts.h"
 
 #include "client/services/language/LanguageManager.h"
 
