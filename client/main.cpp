@@ -10,6 +10,7 @@
 
 #include "client/ads/ScriptableAdsConfig.h"
 #include "client/auth/IdentitySettings.h"
+#include "client/automation/PlayHandsVerb.h"
 #include "client/core/AppEngine.h"
 #include "client/core/AssetPaths.h"
 #include "client/frame/ServiceSetup.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     if (!script.empty() || !screenshot.empty()) {
       // A screenshot is a short script of its own: taken after the first scene's frame is drawn.
       auto automation = std::make_unique<engine::Automation>();
+      PlayHandsVerb::AddTo(*automation);
       std::string error;
       if (script.empty()) {
         const std::string shot = engine::Automation::ScreenshotScript(firstScene, after, screenshot);

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "server/LedgerCheck.h"
+#include "server/StakeHistory.h"
 #include "server/SupportCommands.h"
 #include "server/ads/AdServer.h"
 #include "server/avatar/AvatarServer.h"
@@ -309,6 +310,17 @@ int main(int argc, char** argv) {
                         const std::filesystem::path dir = ledgerDir.empty() ? DefaultDataDir() : ledgerDir;
                         return server::LedgerCheck::Run(dir / server::store::kStoreFileName, std::cout,
                                                         std::cerr);
+                      }});
+  std::string stakesDir, stakesAccount;
+  auto* stakes = app.add_subcommand(
+      "stakes", "print an account's stake at its tables after every hand booked there (read only)");
+  stakes->add_option("--data-dir", stakesDir,
+                     "the server's data directory (default: " + DefaultDataDir() + ")");
+  stakes->add_option("account", stakesAccount, "the account's name or profile id")->required();
+  commands.push_back({stakes, [&] {
+                        const std::filesystem::path dir = stakesDir.empty() ? DefaultDataDir() : stakesDir;
+                        return server::StakeHistory::Run(dir / server::store::kStoreFileName, stakesAccount,
+                                                         std::cout, std::cerr);
                       }});
   app.require_subcommand(0, 1);
 

@@ -121,6 +121,10 @@ bool Automation::Load(std::string_view script, std::string* error) {
       if (!need(!c.arg.empty(), "a file name")) return false;
     } else if (c.verb == "quit") {
       if (!need(rest.empty(), "no arguments")) return false;
+    } else if (auto verb = verbs_.find(c.verb); verb != verbs_.end()) {
+      c.arg = std::string(rest);
+      const std::string lacking = verb->second.check ? verb->second.check(c.arg) : std::string();
+      if (!need(lacking.empty(), lacking.c_str())) return false;
     } else {
       if (error) *error = "line " + std::to_string(lineNo) + ": unknown command \"" + c.verb + "\"";
       return false;
@@ -139,6 +143,16 @@ std::string Automation::ScreenshotScript(std::string_view scene, double afterSec
   std::snprintf(seconds, sizeof seconds, "%.3f", afterSeconds);
   return "wait-scene " + std::string(scene) + "\nwait " + seconds + "\nscreenshot " + std::string(file) +
          "\nquit\n";
+}
+
+bool Automation::AddVerb(const std::string& name, Verb verb) {
+  static constexpr std::string_view kOwn[] = {"wait-scene",  "wait",       "wait-for",  "tap", "type",
+                                              "expect-text", "screenshot", "dump-tree", "quit"};
+  if (name.empty() || name.find_first_of(" \t\r\n#") != std::string::npos || !verb.start) return false;
+  for (std::string_view own : kOwn) {
+    if (name == own) return false;
+  }
+  return verbs_.emplace(name, std::move(verb)).second;
 }
 
 bool Automation::LoadFile(const std::string& file, std::string* error) {
@@ -176,6 +190,44 @@ std::string Automation::TextOf(const Object& o) {
   return {};
 }
 
+bool Automation::Tap(Engine& engine, Object& o, std::string& why) {
+  if (!Visible(o)) {
+    why = "the object is not visible";
+    return false;
+  }
+  Vec2 p = o.WorldRect().Center();
+  Object* blocker = nullptr;
+  Widget* hit = engine.HitTest(p, &blocker);
+  // The tap reaches the object when what catches it is the object, one of its children, or the object's
+  // own parent chain (a caption on a button); anything else lies on top of it.
+  auto within = [](const Object* inner, const Object* outer) {
+    for (const Object* b = inner; b; b = b->Parent()) {
+      if (b == outer) return true;
+    }
+    return false;
+  };
+  bool reaches = blocker && (within(blocker, &o) || within(&o, blocker));
+  if (!hit || !reaches) {
+    why = "the tap would reach " + (blocker ? blocker->Path() : std::string("nothing"));
+    return false;
+  }
+  // A tap on a control that cannot take it is a mistake in the script or in the screen; say so.
+  for (const Object* b = blocker; b; b = b->Parent()) {
+    Widget* handler = nullptr;
+    for (Widget* w : b->Widgets()) {
+      if (w->IsActiveAndEnabled() && w->HandlesPointer()) handler = w;
+    }
+    if (!handler) continue;
+    if (!handler->Interactable()) {
+      why = b->Path() + " is not interactable";
+      return false;
+    }
+    break;
+  }
+  engine.GetInput().InjectTap(p);
+  return true;
+}
+
 void Automation::DumpTree(const Engine& engine, std::ostream& out) {
   for (const Object* root : engine.Roots())
     DumpObject(*root, out);
@@ -206,7 +258,7 @@ void Automation::AfterFrame(Engine& engine) {
     if (!Execute(engine, c)) {
       if (finished_) return;
       double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - commandStart_).count();
-      if (c.verb != "wait" && waited > timeoutSeconds) {
+      if (c.verb != "wait" && !verbs_.count(c.verb) && waited > timeoutSeconds) {
         std::string what = c.verb == "wait-scene"
                                ? "scene \"" + c.arg + "\" (now \"" + engine.ActiveSceneName() + "\")"
                                : c.path + (c.arg.empty() ? "" : " " + c.arg);
@@ -248,6 +300,15 @@ bool Automation::Execute(Engine& engine, const Command& c) {
     DumpTree(engine, out);
     return true;
   }
+  if (auto verb = verbs_.find(c.verb); verb != verbs_.end()) {
+    if (!run_) run_ = verb->second.start(c.arg);
+    std::string why;
+    const Progress progress = run_ ? run_(engine, why) : Progress::kFailed;
+    if (progress == Progress::kRunning) return false;
+    run_ = nullptr;
+    if (progress == Progress::kFailed) Fail(engine, where + c.arg + ": " + (why.empty() ? "failed" : why));
+    return true;
+  }
   Object* o = engine.FindObject(c.path);
   // A screen that shows only sometimes (a once-a-day panel): tapped when it is there, skipped when not.
   if (c.verb == "tap" && c.arg == "if-visible" && (!o || !Visible(*o))) return true;
@@ -260,40 +321,8 @@ bool Automation::Execute(Engine& engine, const Command& c) {
     return true;
   }
   if (c.verb == "tap") {
-    if (!Visible(*o)) {
-      Fail(engine, where + ": the object is not visible");
-      return true;
-    }
-    Vec2 p = o->WorldRect().Center();
-    Object* blocker = nullptr;
-    Widget* hit = engine.HitTest(p, &blocker);
-    // The tap reaches the object when what catches it is the object, one of its children, or the object's
-    // own parent chain (a caption on a button); anything else lies on top of it.
-    auto within = [](const Object* inner, const Object* outer) {
-      for (const Object* b = inner; b; b = b->Parent()) {
-        if (b == outer) return true;
-      }
-      return false;
-    };
-    bool reaches = blocker && (within(blocker, o) || within(o, blocker));
-    if (!hit || !reaches) {
-      Fail(engine, where + ": the tap would reach " + (blocker ? blocker->Path() : std::string("nothing")));
-      return true;
-    }
-    // A tap on a control that cannot take it is a mistake in the script or in the screen; say so.
-    for (const Object* b = blocker; b; b = b->Parent()) {
-      Widget* handler = nullptr;
-      for (Widget* w : b->Widgets()) {
-        if (w->IsActiveAndEnabled() && w->HandlesPointer()) handler = w;
-      }
-      if (!handler) continue;
-      if (!handler->Interactable()) {
-        Fail(engine, where + ": " + b->Path() + " is not interactable");
-        return true;
-      }
-      break;
-    }
-    engine.GetInput().InjectTap(p);
+    std::string why;
+    if (!Tap(engine, *o, why)) Fail(engine, where + ": " + why);
     return true;
   }
   if (c.verb == "type") {

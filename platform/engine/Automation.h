@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +26,25 @@ class Object;
 //   screenshot FILE          write the current frame as a PNG
 //   dump-tree FILE           write the live object tree (path, kind, active, visible, text)
 //   quit                     stop with exit code 0
-// Blank lines and lines starting with '#' are skipped. A wait gives up after `timeoutSeconds` of wall
+// The program may add verbs of its own (AddVerb) before a script is loaded. Blank lines and lines starting
+// with '#' are skipped. A wait gives up after `timeoutSeconds` of wall time; a program verb keeps its own
 // time. A failure stops the run with exit code 1 and the reason on stderr and in the log; reaching the
 // end of the script is a quit.
 class Automation {
  public:
+  enum class Progress { kRunning, kDone, kFailed };
+  // One line's run of a program verb: called after every frame from the one the line is reached, until it
+  // says done, or failed with the reason in `why`.
+  using VerbRun = std::function<Progress(Engine& engine, std::string& why)>;
+  struct Verb {
+    // What the rest of the line lacks ("a number of hands"); empty when it fits.
+    std::function<std::string(std::string_view arg)> check;
+    // Begins the run of a line whose argument `check` accepted.
+    std::function<VerbRun(const std::string& arg)> start;
+  };
+  // Adds a verb of the program's own; false when the name is empty, has blanks, or is taken.
+  bool AddVerb(const std::string& name, Verb verb);
+
   struct Command {
     std::string verb;
     std::string path;
@@ -55,10 +71,15 @@ class Automation {
   static std::string ScreenshotScript(std::string_view scene, double afterSeconds, std::string_view file);
   static bool Visible(const Object& o);
   static std::string TextOf(const Object& o);
+  // A tap on the centre of `o`, as the `tap` verb makes it: false, with the reason, when the object is not
+  // visible, something else would get the tap, or the control that would get it is not interactable.
+  static bool Tap(Engine& engine, Object& o, std::string& why);
 
  private:
   void Fail(Engine& engine, const std::string& why);
   bool Execute(Engine& engine, const Command& c);  // true when the command is done
+  std::map<std::string, Verb, std::less<>> verbs_;
+  VerbRun run_;  // the program verb in progress
   std::vector<Command> commands_;
   std::size_t next_ = 0;
   bool started_ = false;

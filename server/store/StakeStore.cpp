@@ -66,6 +66,22 @@ std::vector<Stake> StakeStore::StakesAt(const std::string& tableKey) {
   return out;
 }
 
+std::vector<StakeAfterHand> StakeStore::StakesAfterHands(AccountId id) {
+  std::lock_guard lock(mutex_);
+  std::vector<StakeAfterHand> out;
+  // The stake after a hand is the sum of the account's rows at that table up to the hand's movement.
+  SqliteStatement query(
+      db_,
+      "SELECT h.table_key, h.hand_id, (SELECT COALESCE(SUM(l.delta), 0) FROM ledger l WHERE "
+      "l.account_id = ?1 AND l.holder = 'table' AND l.holder_ref = h.table_key AND "
+      "l.movement_id <= h.movement_id) FROM hands h WHERE h.table_key IN (SELECT holder_ref "
+      "FROM ledger WHERE account_id = ?1 AND holder = 'table') ORDER BY h.movement_id");
+  query.Bind(id);
+  while (query.Step())
+    out.push_back({query.Text(0), query.Int(1), query.Int(2)});
+  return out;
+}
+
 Outcome StakeStore::SettleHand(const HandResult& hand) {
   if (hand.tableKey.empty() || hand.rake < 0 || hand.rake > kMaxChips)
     return Outcome::Refused("A hand needs a table and a rake of zero or more.");

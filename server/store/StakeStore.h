@@ -24,6 +24,7 @@ class StakeStore {
   std::int64_t StakeOf(AccountId id, const std::string& tableKey);
   std::vector<Stake> Stakes();
   std::vector<Stake> StakesAt(const std::string& tableKey);
+  std::vector<StakeAfterHand> StakesAfterHands(AccountId id);
   Outcome SettleHand(const HandResult& hand);
   int ReturnAllStakes();
   std::int64_t TakeLastGameDiff(AccountId id);

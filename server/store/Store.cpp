@@ -151,6 +151,10 @@ std::vector<Stake> Store::StakesAt(const std::string& tableKey) {
   return parts_->stakes.StakesAt(tableKey);
 }
 
+std::vector<StakeAfterHand> Store::StakesAfterHands(AccountId id) {
+  return parts_->stakes.StakesAfterHands(id);
+}
+
 bool Store::RecordStakeAudit(const std::vector<StakeDisagreement>& found) {
   return parts_->stakeAudit.Record(found);
 }

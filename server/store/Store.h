@@ -61,6 +61,8 @@ class Store {
   // Every stake, or those at one table.
   std::vector<Stake> Stakes();
   std::vector<Stake> StakesAt(const std::string& tableKey);
+  // The account's stake at each table it sat at, after every hand booked there, in booking order.
+  std::vector<StakeAfterHand> StakesAfterHands(AccountId id);
   // Keeps what the audit of the tables against the stakes found at shutdown (nothing: all agreed),
   // replacing the last audit's findings; CheckLedger reports them.
   bool RecordStakeAudit(const std::vector<StakeDisagreement>& found);

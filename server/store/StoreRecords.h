@@ -82,6 +82,13 @@ struct Stake {
   std::int64_t amount = 0;
 };
 
+// An account's stake at a table once a hand there was booked (also a hand it had no part in).
+struct StakeAfterHand {
+  std::string tableKey;
+  std::int64_t handId = 0;
+  std::int64_t stake = 0;
+};
+
 // A seat whose table showed other chips (with what an unsettled hand held) than the store's stake.
 struct StakeDisagreement {
   AccountId account = 0;
