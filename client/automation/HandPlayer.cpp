@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kSeeCards = "Canvas/Table/Seats/Seat0/SeeCard";
 constexpr const char* kPack = "Canvas/BetPanel/btnPack";
+constexpr const char* kChips = "Canvas/Table/Seats/Seat0/Chips";
 constexpr const char* kAccept = "Canvas/SideShowPanel/btnAccept";
 constexpr const char* kReject = "Canvas/SideShowPanel/btnReject";
 // A tap the screen did not answer (a lost tap) is made again after this long.
@@ -83,8 +84,8 @@ void HandPlayer::FollowActions() {
     if (p->isPlayerSeen() && !before.cardsSeen) actions.push_back({NameOf(*p), "sees the cards", 0});
     before.cardsSeen = p->isPlayerSeen();
   }
-  // A bet names its kind in the bettor's last action, which arrives before the bet itself; the boots
-  // taken from every seat at the start fly as bets of no action.
+  // A bet names its kind in the bettor's last action, which arrives with his bet count before the bet
+  // itself (possibly a pass earlier); the boots taken from every seat at the start fly as bets of no action.
   for (const Bet& bet : newBets_) {
     const auto found = byId.find(bet.id);
     TeenPattiEntity* p = found == byId.end() ? nullptr : found->second;
@@ -95,9 +96,13 @@ void HandPlayer::FollowActions() {
   newBets_.clear();
   for (auto& [id, p] : byId) {
     const std::string action = LastAction(*p);
+    const int bets = p->hasPlayerTurnCount() ? p->playerTurnCount().value : 0;
     Seen& before = seen_[id];
-    if (action != before.lastAction && !action.empty()) actions.push_back({NameOf(*p), action, 0});
+    // With a new bet count the action is a bet, written down when the bet with its amount comes.
+    if (action != before.lastAction && !action.empty() && bets <= before.bets)
+      actions.push_back({NameOf(*p), action, 0});
     before.lastAction = action;
+    before.bets = bets;
   }
   if (hand_) hand_->actions.insert(hand_->actions.end(), actions.begin(), actions.end());
 }
@@ -157,6 +162,20 @@ void HandPlayer::Act(engine::Engine& engine, TeenPattiEntity& me, std::string& w
   acted_ = Tap(engine, &choice->GetObject(), choice->GetObject().Name(), why);
 }
 
+std::optional<std::int64_t> HandPlayer::ShownChips(engine::Engine& engine) {
+  engine::Object* label = engine.FindObject(kChips);
+  if (label == nullptr) return std::nullopt;
+  // "₹ 10,970": the digits, grouped.
+  std::int64_t chips = 0;
+  bool any = false;
+  for (char c : engine::Automation::TextOf(*label)) {
+    if (c < '0' || c > '9') continue;
+    chips = chips * 10 + (c - '0');
+    any = true;
+  }
+  return any ? std::optional<std::int64_t>(chips) : std::nullopt;
+}
+
 HandPlayer::Event HandPlayer::AfterFrame(engine::Engine& engine, std::string& why) {
   TeenPattiContext& table = contexts_.teenPatti;
   TeenPattiEntity* room = table.roomEntity();
@@ -200,7 +219,7 @@ HandPlayer::Event HandPlayer::AfterFrame(engine::Engine& engine, std::string& wh
   if (me->hasPlayerCards() && !me->playerCards().value.empty() && hand_->cards.empty())
     hand_->cards = me->playerCards().value;
   if (settled_) {
-    hand_->chipsAfter = chips;
+    hand_->chipsAfter = ShownChips(engine).value_or(chips);
     std::int64_t paidOut = 0;
     for (TeenPattiEntity* p : Players()) {
       if (p->isWinner()) {

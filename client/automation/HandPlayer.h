@@ -45,6 +45,7 @@ class HandPlayer final : public ecs::IGroupObserver {
  private:
   struct Seen {
     std::string lastAction;
+    int bets = 0;
     bool cardsSeen = false;
   };
   struct Bet {
@@ -56,6 +57,8 @@ class HandPlayer final : public ecs::IGroupObserver {
   // The seat's last action as shown, without the language's font switch.
   static std::string LastAction(TeenPattiEntity& p);
   void FollowActions();
+  // The chips the local seat shows, read from its label.
+  static std::optional<std::int64_t> ShownChips(engine::Engine& engine);
   void Act(engine::Engine& engine, TeenPattiEntity& me, std::string& why);
   // Taps `o` now (true), or notes that it is out of reach; once it has been so for kTapPatience, `why`
   // says why.

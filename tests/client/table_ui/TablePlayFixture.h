@@ -50,14 +50,6 @@ class TablePlayFixture : public testsupport::TableFixture {
   }
   std::int64_t LedgerChips() { return module_.store->FindAccount(user)->atTables; }
   engine::Button* PackButton() { return Find("Canvas/BetPanel/btnPack")->GetComponent<engine::Button>(); }
-  static bool HasPair(const std::string& cards) {
-    // Cards travel as "SUIT RANK" by three; a pair shares a rank.
-    std::stringstream in(cards);
-    std::string a, b, c;
-    std::getline(in, a, ','), std::getline(in, b, ','), std::getline(in, c, ',');
-    const auto rank = [](const std::string& card) { return card.substr(card.find(' ') + 1); };
-    return rank(a) == rank(b) || rank(a) == rank(c) || rank(b) == rank(c);
-  }
   std::string NameOf(TeenPattiEntity* p) {
     return p->hasPlayerName() ? p->playerName().value : p->playerId().Value;
   }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "client/automation/HandPolicy.h"
 #include "client/ecs/NetworkContext.h"
 #include "client/services/language/LanguageManager.h"
 #include "client/services/language/LanguageText.h"
@@ -121,10 +122,8 @@ TEST_F(TablePlayPanelsTest, TheBetButtonsAreGreyedWhenTheChipsDoNotCoverThem) {
 TEST_F(TablePlayPanelsTest, ThreeHandsPlayedFromTheBetPanel) {
   SitDown();
   for (int i = 1; i <= 3; ++i) {
-    const Hand hand = PlayHand([&](TeenPattiEntity* me) -> engine::Button* {
-      if (InHand() == 2 && Usable(Panel().btnShow)) return Panel().btnShow;
-      if (HasPair(me->playerCards().value) && Usable(Panel().btnChaal)) return Panel().btnChaal;
-      return PackButton();
+    const Hand hand = PlayHand([&](TeenPattiEntity* me) {
+      return HandPolicy::Choose(Panel(), *PackButton(), me->playerCards().value, InHand());
     });
     std::cout << "hand " << i << ": " << hand.Print() << "\n";
     EXPECT_FALSE(hand.winners.empty());

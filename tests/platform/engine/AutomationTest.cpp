@@ -126,6 +126,94 @@ TEST(AutomationParseTest, RejectsMalformedScripts) {
   }
 }
 
+// A verb of the program's own: "count N" runs for N frames, then taps the gallery's Chaal button once;
+// "count 0" fails with its own reason.
+engine::Automation::Verb CountingVerb(int* frames) {
+  engine::Automation::Verb verb;
+  verb.check = [](std::string_view arg) {
+    return arg.empty() || arg.find_first_not_of("0123456789") != std::string_view::npos ? "a number of frames"
+                                                                                        : "";
+  };
+  verb.start = [frames](const std::string& arg) -> engine::Automation::VerbRun {
+    auto left = std::make_shared<int>(std::stoi(arg));
+    return [frames, left](engine::Engine& e, std::string& why) {
+      using P = engine::Automation::Progress;
+      if (*left == 0) {
+        why = "nothing to count";
+        return P::kFailed;
+      }
+      ++*frames;
+      if (--*left > 0) return P::kRunning;
+      std::string reason;
+      if (!engine::Automation::Tap(e, *e.FindObject("Canvas/Controls/btnChaal"), reason)) why = reason;
+      return why.empty() ? P::kDone : P::kFailed;
+    };
+  };
+  return verb;
+}
+
+TEST_F(AutomationTest, AProgramVerbRunsOncePerFrameUntilDoneAndKeepsItsOwnTime) {
+  int frames = 0;
+  auto a = std::make_unique<engine::Automation>();
+  ASSERT_TRUE(a->AddVerb("count", CountingVerb(&frames)));
+  // Longer than the waits' time-out: a program verb is not cut short by it.
+  a->timeoutSeconds = 0;
+  std::string error;
+  ASSERT_TRUE(
+      a->Load("count 30\nwait 0.1\nexpect-text Canvas/Controls/Clicks Taps: 1\n"
+              "count 2\nwait 0.1\nexpect-text Canvas/Controls/Clicks Taps: 2\n",
+              &error))
+      << error;
+  automation = a.get();
+  eng->SetAutomation(std::move(a));
+  for (int i = 0; i < 2000 && !eng->Quitting(); ++i)
+    eng->Step();
+  EXPECT_EQ(eng->ExitCode(), 0) << automation->Failure();
+  EXPECT_EQ(frames, 32);
+}
+
+TEST_F(AutomationTest, AProgramVerbsFailureStopsTheRunWithItsReason) {
+  int frames = 0;
+  auto a = std::make_unique<engine::Automation>();
+  ASSERT_TRUE(a->AddVerb("count", CountingVerb(&frames)));
+  std::string error;
+  ASSERT_TRUE(a->Load("wait-scene Gallery\ncount 0\nquit\n", &error)) << error;
+  automation = a.get();
+  eng->SetAutomation(std::move(a));
+  for (int i = 0; i < 200 && !eng->Quitting(); ++i)
+    eng->Step();
+  EXPECT_EQ(eng->ExitCode(), 1);
+  EXPECT_NE(automation->Failure().find("line 2: count 0: nothing to count"), std::string::npos)
+      << automation->Failure();
+}
+
+TEST(AutomationParseTest, ProgramVerbsAreCheckedAndCannotTakeTheEnginesNames) {
+  int frames = 0;
+  engine::Automation a;
+  EXPECT_FALSE(a.AddVerb("tap", CountingVerb(&frames)));
+  EXPECT_FALSE(a.AddVerb("two words", CountingVerb(&frames)));
+  EXPECT_FALSE(a.AddVerb("", CountingVerb(&frames)));
+  EXPECT_FALSE(a.AddVerb("idle", engine::Automation::Verb{}));  // nothing to run
+  ASSERT_TRUE(a.AddVerb("count", CountingVerb(&frames)));
+  EXPECT_FALSE(a.AddVerb("count", CountingVerb(&frames)));
+  struct Case {
+    const char* line;
+    const char* error;  // empty: loads
+  };
+  for (Case c : {Case{"count 3", ""}, Case{"count", "line 2: count needs a number of frames"},
+                 Case{"count three", "line 2: count needs a number of frames"},
+                 Case{"counts 3", "line 2: unknown command \"counts\""}}) {
+    std::string error;
+    EXPECT_EQ(a.Load(std::string("# header\n") + c.line + "\n", &error), *c.error == 0) << c.line;
+    EXPECT_EQ(error, c.error) << c.line;
+  }
+  // Without the program's verbs the same line is unknown.
+  engine::Automation plain;
+  std::string error;
+  EXPECT_FALSE(plain.Load("count 3\n", &error));
+  EXPECT_EQ(error, "line 1: unknown command \"count\"");
+}
+
 // Turns its object's picture from red to blue after the first frame it was drawn in.
 class TurnsBlue : public engine::Component {
  protected:

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "server/LedgerCheck.h"
+#include "server/StakeHistory.h"
 #include "server/store/Migrations.h"
 #include "tests/server/store/StoreFixture.h"
 
@@ -185,6 +186,42 @@ TEST_F(StoreTest, HandSettlesAtomicallyOnceAndOnlyWithTheChipsStaked) {
   EXPECT_TRUE(store_->SettleHand({"t1", 3, {{a.id, 400, 0, 0}, {b.id, 0, 400, 0}}, 0}).ok);
   EXPECT_EQ(store_->StakeOf(a.id, "t1"), 0);
   ExpectLedgerOk();
+}
+
+// The stake after each hand at the tables an account sat at, also after hands it had no part in or broke
+// even in, with buy-ins and cash-outs between them; `stakes` prints it from the file while the store is open.
+TEST_F(StoreTest, TheStakeAfterEveryHandIsReadFromTheLedger) {
+  const auto a = Make("alice");
+  const auto b = Make("bob");
+  ASSERT_TRUE(store_->BuyIn(a.id, "t1", 300).ok);
+  ASSERT_TRUE(store_->BuyIn(b.id, "t1", 300).ok);
+  ASSERT_TRUE(store_->BuyIn(b.id, "t2", 100).ok);
+  ASSERT_TRUE(store_->SettleHand({"t1", 1, {{a.id, 50, 0, 0}, {b.id, 50, 100, 0}}, 0}).ok);
+  ASSERT_TRUE(store_->SettleHand({"t2", 1, {{b.id, 20, 0, 0}, {0, 20, 40, 0}}, 0}).ok);    // not hers
+  ASSERT_TRUE(store_->SettleHand({"t1", 2, {{a.id, 30, 30, 0}, {b.id, 0, 0, 0}}, 0}).ok);  // even
+  ASSERT_TRUE(store_->CashOut(a.id, "t1", 100).ok);
+  ASSERT_TRUE(store_->SettleHand({"t1", 3, {{a.id, 10, 60, 0}, {b.id, 50, 0, 0}}, 0}).ok);
+  const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{1, 250}, {2, 250}, {3, 200}};
+  const auto after = store_->StakesAfterHands(a.id);
+  ASSERT_EQ(after.size(), expected.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].tableKey, "t1");
+    EXPECT_EQ(after[i].handId, expected[i].first);
+    EXPECT_EQ(after[i].stake, expected[i].second);
+  }
+  EXPECT_EQ(store_->StakesAfterHands(b.id).size(), 4u);  // both tables
+  EXPECT_TRUE(store_->StakesAfterHands(Make("carol").id).empty());
+
+  std::ostringstream out, err;
+  EXPECT_EQ(StakeHistory::Run(file_, "alice", out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "t1 hand 1 stake 250\nt1 hand 2 stake 250\nt1 hand 3 stake 200\n");
+  std::ostringstream byId;
+  EXPECT_EQ(StakeHistory::Run(file_, std::to_string(a.id), byId, err), 0);
+  EXPECT_EQ(byId.str(), out.str());
+  std::ostringstream none, why;
+  EXPECT_EQ(StakeHistory::Run(file_, "nobody", none, why), 1);
+  EXPECT_EQ(why.str(), "stakes: no account \"nobody\"\n");
+  EXPECT_EQ(StakeHistory::Run(folder_ / "missing.sqlite3", "alice", none, why), 2);
 }
 
 TEST_F(StoreTest, LeavingMidHandKeepsWhatWasBetForTheSettlement) {
