@@ -196,7 +196,8 @@ HandPlayer::Event HandPlayer::AfterFrame(engine::Engine& engine, std::string& wh
   const bool dealing = state == "CollectBootAmount" || state == "DistributeCards" || state == "Running";
   if (!hand_) {
     // Before the boot is taken the seat shows the chips the hand starts with.
-    if (state == "Stop" || state == "CountDown" || state == "Start") idleChips_ = chips;
+    if (state == "Stop" || state == "CountDown" || state == "Start")
+      idleChips_ = ShownChips(engine).value_or(chips);
     const std::int64_t handId = room->hasHandId() ? room->handId().value : 0;
     if (!dealing || handId == lastHandId_) {
       FollowActions();

@@ -53,10 +53,6 @@ class PlayHands {
         Say("play-hands: account " + self->Name());
       }
     }
-    if (!player_.InHand() && done_ == 0 && now - handStart_ > PlayHandsVerb::kHandLimit) {
-      why = "no hand was dealt to me";
-      return Progress::kFailed;
-    }
     switch (player_.AfterFrame(engine, why)) {
       case HandPlayer::Event::kFailed:
         return Progress::kFailed;
@@ -70,8 +66,9 @@ class PlayHands {
         break;
     }
     if (now - handStart_ > PlayHandsVerb::kHandLimit) {
-      why = "hand " + std::to_string(done_ + 1) + " did not end within " +
-            std::to_string(PlayHandsVerb::kHandLimit.count()) + " minutes";
+      const std::string limit = std::to_string(PlayHandsVerb::kHandLimit.count()) + " minutes";
+      why = player_.InHand() ? "hand " + std::to_string(session_->played + 1) + " did not end within " + limit
+                             : "no hand was dealt to me within " + limit;
       return Progress::kFailed;
     }
     return Progress::kRunning;
