@@ -213,13 +213,21 @@ HandPlayer::Event HandPlayer::AfterFrame(engine::Engine& engine, std::string& wh
     hand_->number = next_++;
     hand_->handId = handId;
     hand_->chipsBefore = *idleChips_;
-    announced_ = settled_ = askedToSee_ = acted_ = answered_ = false;
+    announced_ = askedToSee_ = acted_ = answered_ = false;
     outOfReachSince_.reset();
   }
   FollowActions();
   if (me->hasPlayerCards() && !me->playerCards().value.empty() && hand_->cards.empty())
     hand_->cards = me->playerCards().value;
-  if (settled_) {
+  if (announced_) {
+    // The announcement comes after the settled chips, the winners and the shown cards, all applied by the
+    // end of its pass. A pass that also took in the next hand's start would mix the two: said, not printed.
+    const std::int64_t handId = room->hasHandId() ? room->handId().value : 0;
+    if (handId != hand_->handId) {
+      why = "table hand " + std::to_string(handId) + " began before the result of table hand " +
+            std::to_string(hand_->handId) + " could be read";
+      return Event::kFailed;
+    }
     hand_->chipsAfter = ShownChips(engine).value_or(chips);
     std::int64_t paidOut = 0;
     for (TeenPattiEntity* p : Players()) {
@@ -235,10 +243,6 @@ HandPlayer::Event HandPlayer::AfterFrame(engine::Engine& engine, std::string& wh
     finished_ = std::move(*hand_);
     hand_.reset();
     return Event::kHandDone;
-  }
-  if (announced_) {
-    settled_ = true;
-    return Event::kNone;
   }
   if (room->hasRoomPotAmount()) hand_->pot = std::max(hand_->pot, room->roomPotAmount().value);
   triedToTap_ = false;

@@ -73,8 +73,8 @@ class HandPlayer final : public ecs::IGroupObserver {
   std::int64_t lastHandId_ = -1;
   std::optional<std::int64_t> idleChips_;
   std::optional<HandRecord> hand_;
-  // The result's announcement came in a pass; the hand is written down after the next one.
-  bool announced_ = false, settled_ = false;
+  // The result's announcement came in this pass: the hand is written down at its end.
+  bool announced_ = false;
   bool askedToSee_ = false, acted_ = false, answered_ = false, triedToTap_ = false;
   std::chrono::steady_clock::time_point tapped_{};
   std::optional<std::chrono::steady_clock::time_point> outOfReachSince_;

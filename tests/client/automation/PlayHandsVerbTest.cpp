@@ -12,7 +12,12 @@
 
 namespace {
 
-using PlayHandsVerbTest = testsupport::TableFixture;
+class PlayHandsVerbTest : public testsupport::TableFixture {
+ protected:
+  // The result stays a second, as a person's table keeps it a while: a frame the machine holds up
+  // must not see the next hand start before it.
+  PlayHandsVerbTest() { game.table.resultSeconds = 25; }
+};
 
 // Two hands played from the screen: each printed as it ends, with the local player's own taps among the
 // actions, and the chips printed after each hand are the account's stake in the ledger after it.
