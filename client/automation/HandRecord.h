@@ -27,7 +27,7 @@ struct HandRecord {
   std::vector<Winner> winners;
   std::vector<Shown> shown;  // other players' cards shown at the result (none when the rest packed)
   std::int64_t chipsBefore = 0;
-  std::int64_t chipsAfter = 0;  // the seat's chips once the result was settled
+  std::int64_t chipsAfter = 0;  // what the seat shows once the result has come
 
   // A few lines for a person to read; the last one is "  chips B -> A after table hand H".
   std::string Print() const;

@@ -2,8 +2,9 @@
 // The automation verb "play-hands N": at the table, plays N whole hands from the screen with HandPolicy
 // and prints each as it ends, to stdout and the log (HandRecord::Print). It begins by printing the
 // account it plays for ("play-hands: account NAME"), so that a check of the server's ledger can follow.
-// It fails when a hand takes longer than kHandLimit, the table goes away during a hand, or a control the
-// policy picked stays out of reach.
+// It fails when no hand is dealt or a hand does not end within kHandLimit, the table goes away during a
+// hand, a control the policy picked stays out of reach, or a hand's result could not be read apart from
+// the next hand's start.
 #include <chrono>
 #include <string>
 #include <string_view>

@@ -78,6 +78,7 @@ void DumpObject(const Object& o, std::ostream& out) {
 bool Automation::Load(std::string_view script, std::string* error) {
   commands_.clear();
   next_ = 0;
+  run_ = nullptr;
   int lineNo = 0;
   while (!script.empty()) {
     std::size_t nl = script.find('\n');
