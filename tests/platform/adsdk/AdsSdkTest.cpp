@@ -34,9 +34,10 @@ class FrameQueue {
       queue_.push_back(std::move(f));
     };
   }
-  // Runs what arrived until `done` holds or 5 s of wall time passed.
+  // Runs what arrived until `done` holds or 30 s of wall time passed (a bound for a loaded machine, not a
+  // pace: it returns as soon as `done` holds).
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
       std::vector<std::function<void()>> now;
@@ -101,7 +102,9 @@ class AdsSdkTest : public ::testing::Test {
     ads::MobileAds::SetPresenter(nullptr);
     ads::RewardBasedVideoAd::Instance().Reset();
   }
-  void Init(const std::string& url, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+  // The SDK's request time-out: generous, so that a loaded machine under the sanitizers does not turn a
+  // slow answer into a network error; the latency case sets its own short one.
+  void Init(const std::string& url, std::chrono::milliseconds timeout = std::chrono::milliseconds(15000)) {
     ads::MobileAds::Initialize(kApp, {url, timeout, frame.Deliver()});
   }
   static ads::AdRequest Request() {
