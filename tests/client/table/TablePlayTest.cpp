@@ -261,6 +261,10 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   std::map<int, std::array<bool, 3>> shown;
   std::set<std::string> turnsSeen;
   bool countdownSeen = false, facesAtResult = false, dealt = false, ownFaces = false, asked = false;
+  // Faces are judged from this test's first deal on: a hand may be in play when we sit down, and its
+  // result's faces stay until the next hand's reset of "cards" arrives, which a slow frame may read a
+  // frame after the new hand's first states.
+  bool judgeFaces = false;
   std::string failure;
   auto check = [&] {
     for (TeenPattiEntity* p : Seated()) {
@@ -277,7 +281,7 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
         if (now && !shown[seat][static_cast<std::size_t>(k)]) landings.emplace_back(seat, k);
         shown[seat][static_cast<std::size_t>(k)] = now;
         const bool face = now && view->cards[static_cast<std::size_t>(k)]->sprite.texture != back.texture;
-        if (face && RoomState() != "Result" && !(p == me && me->isPlayerSeen()))
+        if (judgeFaces && face && RoomState() != "Result" && !(p == me && me->isPlayerSeen()))
           failure = "a face shows at seat " + std::to_string(seat) + " in state " + RoomState();
         if (face && RoomState() == "Result") facesAtResult = true;
         if (face && p == me && RoomState() != "Result") ownFaces = true;
@@ -288,8 +292,15 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
     return !failure.empty();
   };
   // Up to the first deal, then to the result of that hand.
-  ASSERT_TRUE(FramesUntil([&] { return check() || RoomState() == "DistributeCards"; }));
+  // The deal of a hand seen from its start: one already dealing when we sat down is not counted.
+  bool sawStart = false;
+  ASSERT_TRUE(FramesUntil([&] {
+    const std::string state = RoomState();
+    sawStart = sawStart || state == "Start" || state == "CollectBootAmount";
+    return check() || (sawStart && state == "DistributeCards");
+  }));
   ASSERT_EQ(failure, "");
+  judgeFaces = true;
   landings.clear();
   std::vector<int> inHand;
   for (TeenPattiEntity* p : Seated())
@@ -318,6 +329,8 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   EXPECT_GE(turnsSeen.size(), 2u) << "the turn went round";
   EXPECT_TRUE(asked);
   EXPECT_TRUE(ownFaces) << "his own cards, once seen";
+  // The result's faces stay until the next hand's reset; what counts here is that they showed.
+  judgeFaces = false;
   FramesUntil(
       [&] {
         check();
