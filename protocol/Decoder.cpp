@@ -75,19 +75,38 @@ std::uint64_t Decoder::ReadBig(int bytes) {
   return v;
 }
 
-bool Decoder::DecodeObject(std::string_view bytes, ParamObject& out) {
+bool Decoder::Start(std::string_view bytes) {
   begin_ = p_ = reinterpret_cast<const std::uint8_t*>(bytes.data());
   end_ = p_ + bytes.size();
   error_.clear();
-  out.Clear();
   if (bytes.size() > limits_.maxFrameBytes) {
     return Fail(fmt::format("{} bytes exceed the frame limit of {}", bytes.size(), limits_.maxFrameBytes));
   }
+  return true;
+}
+
+bool Decoder::DecodeObject(std::string_view bytes, ParamObject& out) {
+  out.Clear();
+  if (!Start(bytes)) return false;
   std::uint32_t count = 0;
-  if (!ReadMapHeader(count)) return false;
-  if (!ReadMapBody(count, out, 1)) return false;
+  if (!ReadMapHeader(count) || !CheckMap(count, 1)) return false;
+  out.Reserve(count);
+  if (!ReadEntries(count, out, 1)) return false;
   if (p_ != end_) return Fail(fmt::format("{} trailing bytes after the message", end_ - p_));
   return true;
+}
+
+std::shared_ptr<ParamObject> Decoder::Decode(std::string_view bytes) {
+  if (!Start(bytes)) return nullptr;
+  std::uint32_t count = 0;
+  if (!ReadMapHeader(count) || !CheckMap(count, 1)) return nullptr;
+  auto out = ParamObject::Create(count);
+  if (!ReadEntries(count, *out, 1)) return nullptr;
+  if (p_ != end_) {
+    Fail(fmt::format("{} trailing bytes after the message", end_ - p_));
+    return nullptr;
+  }
+  return out;
 }
 
 bool Decoder::ReadMapHeader(std::uint32_t& count) {
@@ -108,32 +127,56 @@ bool Decoder::ReadMapHeader(std::uint32_t& count) {
   return Fail("expected an object (msgpack map)");
 }
 
+namespace {
+
+// True when no byte has its top bit set: the common case of keys and texts, checked a word at a time.
+inline bool AllAscii(const std::uint8_t* s, std::size_t n) {
+  std::uint64_t high = 0;
+  for (; n >= 8; s += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    high |= word;
+  }
+  for (; n > 0; ++s, --n)
+    high |= *s;
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
 bool Decoder::ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out) {
   if (length > limit) return Fail(fmt::format("string of {} bytes exceeds the limit of {}", length, limit));
   if (!Need(length)) return false;
   std::string_view text(reinterpret_cast<const char*>(p_), length);
-  if (!IsValidUtf8(text)) return Fail("string is not valid UTF-8");
+  // Short texts skip the full check when they are plain ASCII; long ones go straight to it, which skips
+  // ASCII runs itself.
+  if (!(length <= 64 && AllAscii(p_, length)) && !IsValidUtf8(text)) return Fail("string is not valid UTF-8");
   out = text;
   p_ += length;
   return true;
 }
 
-bool Decoder::ReadString(std::uint32_t length, std::uint32_t limit, std::string& out) {
-  std::string_view text;
-  if (!ReadText(length, limit, text)) return false;
-  out.assign(text);
-  return true;
-}
-
-bool Decoder::ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t depth) {
+bool Decoder::CheckMap(std::uint32_t count, std::uint32_t depth) {
   if (depth > limits_.maxDepth) return Fail(fmt::format("nesting deeper than {}", limits_.maxDepth));
   if (count > limits_.maxObjectSize) {
     return Fail(fmt::format("object of {} keys exceeds the limit of {}", count, limits_.maxObjectSize));
   }
   // Each entry needs at least two bytes, so a count the remaining input cannot hold is refused before the
-  // reservation below trusts it.
+  // reservation for it trusts it.
   if (count > static_cast<std::size_t>(end_ - p_) / 2) return Fail("object count larger than its bytes");
-  out.Reserve(count);
+  return true;
+}
+
+bool Decoder::CheckArray(std::uint32_t count, std::uint32_t depth) {
+  if (depth > limits_.maxDepth) return Fail(fmt::format("nesting deeper than {}", limits_.maxDepth));
+  if (count > limits_.maxArrayLength) {
+    return Fail(fmt::format("array of {} elements exceeds the limit of {}", count, limits_.maxArrayLength));
+  }
+  if (count > static_cast<std::size_t>(end_ - p_)) return Fail("array length larger than its bytes");
+  return true;
+}
+
+bool Decoder::ReadEntries(std::uint32_t count, ParamObject& out, std::uint32_t depth) {
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!Need(1)) return false;
     const std::uint8_t b = *p_;
@@ -179,13 +222,7 @@ bool Decoder::CheckUniqueKeys(const ParamObject& object) {
   return true;
 }
 
-bool Decoder::ReadArrayBody(std::uint32_t count, ParamArray& out, std::uint32_t depth) {
-  if (depth > limits_.maxDepth) return Fail(fmt::format("nesting deeper than {}", limits_.maxDepth));
-  if (count > limits_.maxArrayLength) {
-    return Fail(fmt::format("array of {} elements exceeds the limit of {}", count, limits_.maxArrayLength));
-  }
-  if (count > static_cast<std::size_t>(end_ - p_)) return Fail("array length larger than its bytes");
-  out.Reserve(count);
+bool Decoder::ReadElements(std::uint32_t count, ParamArray& out, std::uint32_t depth) {
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!ReadValue(out.AppendSlot(), depth)) return false;
   }
@@ -215,14 +252,14 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
     ++p_;
     std::string_view text;
     if (!ReadText(b & 0x1f, limits_.maxStringBytes, text)) return false;
-    out.storage_.emplace<std::string>(text);
+    out.storage_.emplace<std::string>(text.data(), text.size());
     return true;
   }
   if ((b & 0xf0) == 0x80 || b == 0xde || b == 0xdf) {
     std::uint32_t count = 0;
-    if (!ReadMapHeader(count)) return false;
-    auto& object = out.storage_.emplace<std::shared_ptr<ParamObject>>(std::make_shared<ParamObject>());
-    return ReadMapBody(count, *object, depth + 1);
+    if (!ReadMapHeader(count) || !CheckMap(count, depth + 1)) return false;
+    auto& object = out.storage_.emplace<std::shared_ptr<ParamObject>>(ParamObject::Create(count));
+    return ReadEntries(count, *object, depth + 1);
   }
   if ((b & 0xf0) == 0x90 || b == 0xdc || b == 0xdd) {
     std::uint32_t count;
@@ -235,8 +272,9 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
       ++p_;
       count = static_cast<std::uint32_t>(ReadBig(width));
     }
-    auto& array = out.storage_.emplace<std::shared_ptr<ParamArray>>(std::make_shared<ParamArray>());
-    return ReadArrayBody(count, *array, depth + 1);
+    if (!CheckArray(count, depth + 1)) return false;
+    auto& array = out.storage_.emplace<std::shared_ptr<ParamArray>>(ParamArray::Create(count));
+    return ReadElements(count, *array, depth + 1);
   }
   // Fixed-size types: the byte after the tag starts the payload.
   auto payload = [&](int bytes) {
@@ -304,7 +342,7 @@ bool Decoder::ReadValue(ParamValue& out, std::uint32_t depth) {
       if (!payload(width)) return false;
       std::string_view text;
       if (!ReadText(static_cast<std::uint32_t>(ReadBig(width)), limits_.maxStringBytes, text)) return false;
-      out.storage_.emplace<std::string>(text);
+      out.storage_.emplace<std::string>(text.data(), text.size());
       return true;
     }
     case 0xc4:

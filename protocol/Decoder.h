@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,21 +26,28 @@ class Decoder {
 
   // Fills out (cleared first). On failure Error() holds the reason and the byte offset.
   bool DecodeObject(std::string_view bytes, ParamObject& out);
+  // A new object for the bytes, as a message body: every object and array in it holds its entries in its
+  // own allocation. Null on failure, with the reason in Error().
+  std::shared_ptr<ParamObject> Decode(std::string_view bytes);
 
   const std::string& Error() const { return error_; }
 
  private:
+  // Points the reader at bytes and checks the frame limit.
+  bool Start(std::string_view bytes);
   bool ReadValue(ParamValue& out, std::uint32_t depth);
-  bool ReadMapBody(std::uint32_t count, ParamObject& out, std::uint32_t depth);
+  // The limits on a map or array of count entries at depth, checked before anything is allocated for it.
+  bool CheckMap(std::uint32_t count, std::uint32_t depth);
+  bool CheckArray(std::uint32_t count, std::uint32_t depth);
+  bool ReadEntries(std::uint32_t count, ParamObject& out, std::uint32_t depth);
   // Duplicate keys of a map too big for the per-key scan that small maps get.
   bool CheckUniqueKeys(const ParamObject& object);
-  bool ReadArrayBody(std::uint32_t count, ParamArray& out, std::uint32_t depth);
-  bool ReadString(std::uint32_t length, std::uint32_t limit, std::string& out);
+  bool ReadElements(std::uint32_t count, ParamArray& out, std::uint32_t depth);
   bool ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out);
   bool ReadMapHeader(std::uint32_t& count);
   bool Need(std::size_t bytes);
   std::uint64_t ReadBig(int bytes);
-  bool Fail(std::string_view what);
+  [[gnu::cold, gnu::noinline]] bool Fail(std::string_view what);
 
   Limits limits_;
   const std::uint8_t* begin_ = nullptr;

@@ -54,6 +54,56 @@ TEST(DecoderTest, RoundTripKeepsEveryTypeAndOrder) {
   EXPECT_EQ(back.TypeOf("slot"), ValueType::kInt);
   EXPECT_EQ(back.TypeOf("boot"), ValueType::kLong);
   EXPECT_EQ(back.TypeOf("amount"), ValueType::kDouble);
+  const auto fresh = dec.Decode(Encode(o));
+  ASSERT_TRUE(fresh) << dec.Error();
+  EXPECT_EQ(*fresh, o);
+}
+
+// Each length has its form: the header's width changes at 16 entries and at 32, 256 and 65,536 string
+// bytes, and the bytes after it are the content.
+TEST(DecoderTest, EncodesEachLengthInItsForm) {
+  Limits roomy;
+  roomy.maxStringBytes = 1 << 20;
+  struct Case {
+    std::size_t size;
+    std::string header;
+  };
+  const Case strings[] = {{31, Bytes({0xbf})},
+                          {32, Bytes({0xd9, 32})},
+                          {255, Bytes({0xd9, 0xff})},
+                          {256, Bytes({0xda, 0x01, 0x00})},
+                          {65535, Bytes({0xda, 0xff, 0xff})},
+                          {65536, Bytes({0xdb, 0x00, 0x01, 0x00, 0x00})}};
+  for (const Case& c : strings) {
+    ParamObject o;
+    o.PutUtfString("k", std::string(c.size, 'x'));
+    const std::string bytes = Encode(o, roomy);
+    EXPECT_EQ(bytes, Bytes({0x81, 0xa1, 'k'}) + c.header + std::string(c.size, 'x')) << c.size;
+  }
+  const Case counts[] = {{15, Bytes({0x0f})}, {16, Bytes({0x00, 0x10})}, {1000, Bytes({0x03, 0xe8})}};
+  for (const Case& c : counts) {
+    ParamObject o;
+    auto list = ParamArray::Create();
+    for (std::size_t i = 0; i < c.size; ++i) {
+      o.PutNull("k" + std::to_string(i));
+      list->AddNull();
+    }
+    const std::string map = Encode(o);
+    const std::string mapTag =
+        c.size < 16 ? Bytes({0x80 | static_cast<int>(c.size)}) : Bytes({0xde}) + c.header;
+    EXPECT_EQ(map.substr(0, mapTag.size()), mapTag) << c.size;
+    ParamObject holder;
+    holder.PutParamArray("a", list);
+    const std::string array = Encode(holder);
+    const std::string arrayTag =
+        c.size < 16 ? Bytes({0x90 | static_cast<int>(c.size)}) : Bytes({0xdc}) + c.header;
+    EXPECT_EQ(array.substr(3, arrayTag.size()), arrayTag) << c.size;
+    EXPECT_EQ(array.size(), 3 + arrayTag.size() + c.size) << c.size;
+    Decoder dec;
+    const auto back = dec.Decode(map);
+    ASSERT_TRUE(back) << dec.Error();
+    EXPECT_EQ(*back, o);
+  }
 }
 
 // The width is what makes a type survive: small numbers must not shrink to fixints.
@@ -137,6 +187,8 @@ TEST(DecoderTest, RefusesMalformedInputWithAReason) {
     ParamObject out;
     Decoder dec(small);
     EXPECT_FALSE(dec.DecodeObject(c.bytes, out)) << c.name;
+    EXPECT_NE(dec.Error().find(c.reason), std::string::npos) << c.name << ": " << dec.Error();
+    EXPECT_FALSE(dec.Decode(c.bytes)) << c.name;
     EXPECT_NE(dec.Error().find(c.reason), std::string::npos) << c.name << ": " << dec.Error();
   }
 }
