@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -18,7 +17,13 @@ bool IsValidUtf8(std::string_view text) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto* end = s + text.size();
   while (s < end) {
-    // Most of the wire is ASCII: skip it eight bytes at a time.
+    // Most of the wire is ASCII: skip it 32 bytes at a time, then eight.
+    while (end - s >= 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, s, 32);
+      if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) break;
+      s += 32;
+    }
     while (end - s >= 8) {
       std::uint64_t word;
       std::memcpy(&word, s, 8);
@@ -62,12 +67,12 @@ bool Decoder::Fail(std::string_view what) {
   return false;
 }
 
-bool Decoder::Need(std::size_t bytes) {
+inline bool Decoder::Need(std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - p_) < bytes) return Fail("truncated value");
   return true;
 }
 
-std::uint64_t Decoder::ReadBig(int bytes) {
+inline std::uint64_t Decoder::ReadBig(int bytes) {
   std::uint64_t v = 0;
   for (int i = 0; i < bytes; ++i)
     v = (v << 8) | p_[i];
@@ -109,7 +114,7 @@ std::shared_ptr<ParamObject> Decoder::Decode(std::string_view bytes) {
   return out;
 }
 
-bool Decoder::ReadMapHeader(std::uint32_t& count) {
+inline bool Decoder::ReadMapHeader(std::uint32_t& count) {
   if (!Need(1)) return false;
   const std::uint8_t b = *p_;
   if ((b & 0xf0) == 0x80) {
@@ -144,7 +149,7 @@ inline bool AllAscii(const std::uint8_t* s, std::size_t n) {
 
 }  // namespace
 
-bool Decoder::ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out) {
+inline bool Decoder::ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out) {
   if (length > limit) return Fail(fmt::format("string of {} bytes exceeds the limit of {}", length, limit));
   if (!Need(length)) return false;
   std::string_view text(reinterpret_cast<const char*>(p_), length);
@@ -156,7 +161,7 @@ bool Decoder::ReadText(std::uint32_t length, std::uint32_t limit, std::string_vi
   return true;
 }
 
-bool Decoder::CheckMap(std::uint32_t count, std::uint32_t depth) {
+inline bool Decoder::CheckMap(std::uint32_t count, std::uint32_t depth) {
   if (depth > limits_.maxDepth) return Fail(fmt::format("nesting deeper than {}", limits_.maxDepth));
   if (count > limits_.maxObjectSize) {
     return Fail(fmt::format("object of {} keys exceeds the limit of {}", count, limits_.maxObjectSize));
@@ -167,7 +172,7 @@ bool Decoder::CheckMap(std::uint32_t count, std::uint32_t depth) {
   return true;
 }
 
-bool Decoder::CheckArray(std::uint32_t count, std::uint32_t depth) {
+inline bool Decoder::CheckArray(std::uint32_t count, std::uint32_t depth) {
   if (depth > limits_.maxDepth) return Fail(fmt::format("nesting deeper than {}", limits_.maxDepth));
   if (count > limits_.maxArrayLength) {
     return Fail(fmt::format("array of {} elements exceeds the limit of {}", count, limits_.maxArrayLength));
@@ -202,23 +207,40 @@ bool Decoder::ReadEntries(std::uint32_t count, ParamObject& out, std::uint32_t d
   return count <= kLinearKeyCheck || CheckUniqueKeys(out);
 }
 
+namespace {
+
+// A cheap summary of a key (its length and its first and last eight bytes) that orders most keys without
+// looking at their text. Two keys with the same summary are compared by text, so a sender who picks keys
+// that collide only makes the comparisons longer, never more numerous.
+std::uint64_t KeySummary(std::string_view key) {
+  const std::size_t n = key.size();
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, key.data(), 8);
+    std::memcpy(&tail, key.data() + n - 8, 8);
+  } else if (n > 0) {
+    std::memcpy(&head, key.data(), n);
+  }
+  std::uint64_t h = (head ^ (n << 56)) * 0x9e3779b97f4a7c15ull;
+  h ^= (tail + (h >> 29)) * 0xbf58476d1ce4e5b9ull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
 bool Decoder::CheckUniqueKeys(const ParamObject& object) {
   // Sorted once rather than searched per key: a map of n keys costs n log n comparisons whatever keys a
-  // sender picks (a hash set's worst case would be the sender's to choose). The hash only makes most
-  // comparisons one of integers; equal hashes fall back to the text.
-  struct Key {
-    std::size_t hash;
-    std::string_view text;
-    bool operator<(const Key& o) const { return hash != o.hash ? hash < o.hash : text < o.text; }
-    bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
-  };
-  std::vector<Key> keys;
-  keys.reserve(object.Size());
+  // sender picks (a hash set's worst case would be the sender's to choose). The summary only makes most
+  // comparisons one of integers; equal summaries fall back to the text. The list is the decoder's own and
+  // keeps its capacity, so a big map costs no allocation once one has been seen.
+  keys_.clear();
+  keys_.reserve(object.Size());
   for (const auto& entry : object)
-    keys.push_back({std::hash<std::string_view>{}(entry.first), entry.first});
-  std::sort(keys.begin(), keys.end());
-  const auto twice = std::adjacent_find(keys.begin(), keys.end());
-  if (twice != keys.end()) return Fail(fmt::format("duplicate key \"{}\"", twice->text));
+    keys_.push_back({KeySummary(entry.first), entry.first});
+  std::sort(keys_.begin(), keys_.end());
+  const auto twice = std::adjacent_find(keys_.begin(), keys_.end());
+  if (twice != keys_.end()) return Fail(fmt::format("duplicate key \"{}\"", twice->text));
   return true;
 }
 

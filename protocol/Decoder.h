@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/Limits.h"
 #include "protocol/fwd.h"
@@ -37,19 +38,30 @@ class Decoder {
   bool Start(std::string_view bytes);
   bool ReadValue(ParamValue& out, std::uint32_t depth);
   // The limits on a map or array of count entries at depth, checked before anything is allocated for it.
-  bool CheckMap(std::uint32_t count, std::uint32_t depth);
-  bool CheckArray(std::uint32_t count, std::uint32_t depth);
+  [[gnu::always_inline]] bool CheckMap(std::uint32_t count, std::uint32_t depth);
+  [[gnu::always_inline]] bool CheckArray(std::uint32_t count, std::uint32_t depth);
   bool ReadEntries(std::uint32_t count, ParamObject& out, std::uint32_t depth);
   // Duplicate keys of a map too big for the per-key scan that small maps get.
   bool CheckUniqueKeys(const ParamObject& object);
   bool ReadElements(std::uint32_t count, ParamArray& out, std::uint32_t depth);
-  bool ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out);
-  bool ReadMapHeader(std::uint32_t& count);
-  bool Need(std::size_t bytes);
-  std::uint64_t ReadBig(int bytes);
+  [[gnu::always_inline]] bool ReadText(std::uint32_t length, std::uint32_t limit, std::string_view& out);
+  [[gnu::always_inline]] bool ReadMapHeader(std::uint32_t& count);
+  [[gnu::always_inline]] bool Need(std::size_t bytes);
+  [[gnu::always_inline]] std::uint64_t ReadBig(int bytes);
   [[gnu::cold, gnu::noinline]] bool Fail(std::string_view what);
 
+  // The keys of a big map while its duplicates are looked for.
+  struct SortedKey {
+    std::uint64_t summary;
+    std::string_view text;
+    bool operator<(const SortedKey& o) const {
+      return summary != o.summary ? summary < o.summary : text < o.text;
+    }
+    bool operator==(const SortedKey& o) const { return summary == o.summary && text == o.text; }
+  };
+
   Limits limits_;
+  std::vector<SortedKey> keys_;
   const std::uint8_t* begin_ = nullptr;
   const std::uint8_t* p_ = nullptr;
   const std::uint8_t* end_ = nullptr;

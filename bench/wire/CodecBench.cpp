@@ -7,11 +7,14 @@
 #define MSGPACK_NO_BOOST 1
 #include <msgpack.hpp>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "protocol/Decoder.h"
@@ -234,6 +237,73 @@ void Memcpy(benchmark::State& state, Make make) {
   ReportBytes(state, bytes.size());
 }
 
+// Ns per call of fn over one slice of calls.
+template <class Fn>
+double Slice(Fn& fn) {
+  constexpr int kCalls = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCalls; ++i)
+    fn();
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  return took.count() / kCalls;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Ours and the peer's in alternating slices of about a millisecond, so that both meet the same load on a
+// shared machine; reports the median ns per message of each and their ratio.
+template <class Ours, class Peer>
+void Paired(benchmark::State& state, Ours ours, Peer peer) {
+  std::vector<double> oursNs, peerNs;
+  for (auto _ : state) {
+    oursNs.push_back(Slice(ours));
+    peerNs.push_back(Slice(peer));
+  }
+  state.counters["ours_ns"] = Median(oursNs);
+  state.counters["peer_ns"] = Median(peerNs);
+  state.counters["ratio"] = Median(oursNs) / Median(peerNs);
+}
+
+void DecodeVsPeer(benchmark::State& state, Make make) {
+  const std::string bytes = Encoded(*make());
+  protocol::Decoder decoder;
+  protocol::Message message;
+  std::string error;
+  Paired(
+      state,
+      [&] {
+        if (!protocol::DecodeMessage(bytes, decoder, message, error)) std::abort();
+        benchmark::DoNotOptimize(message.body.get());
+      },
+      [&] {
+        msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(handle.get().via.map.ptr);
+      });
+}
+
+void EncodeVsPeer(benchmark::State& state, Make make) {
+  const auto message = make();
+  CheckPeerWritesOurBytes(*message, Encoded(*message));
+  protocol::Encoder encoder;
+  std::string ours;
+  msgpack::sbuffer peer;
+  Paired(
+      state,
+      [&] {
+        ours.clear();
+        encoder.EncodeObject(*message, ours);
+        benchmark::DoNotOptimize(ours.data());
+      },
+      [&] {
+        peer.clear();
+        PeerWriter(peer).Object(*message);
+        benchmark::DoNotOptimize(peer.data());
+      });
+}
+
 // A payload of N keys ("key0" .. ), each null, and the same strings and nulls as one array: the array
 // decodes the same bytes without a key check, so the difference is what checking N keys costs.
 std::string KeysPayload(int keys, bool asArray) {
@@ -297,6 +367,10 @@ void PeerUnpackSize(benchmark::State& state, bool strings) {
   PeerUnpack(state, SizedPayload(strings, static_cast<int>(state.range(0))));
 }
 
+BENCHMARK_CAPTURE(DecodeVsPeer, Notification, Notification)->Iterations(300);
+BENCHMARK_CAPTURE(EncodeVsPeer, Notification, Notification)->Iterations(300);
+BENCHMARK_CAPTURE(DecodeVsPeer, RoomUpdate20, RoomUpdate20)->Iterations(300);
+BENCHMARK_CAPTURE(EncodeVsPeer, RoomUpdate20, RoomUpdate20)->Iterations(300);
 BENCHMARK_CAPTURE(Encode, Notification, Notification);
 BENCHMARK_CAPTURE(PeerPack, Notification, Notification);
 BENCHMARK_CAPTURE(Decode, Notification, Notification);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,31 @@ TEST(DecoderTest, RefusesMalformedInputWithAReason) {
   }
 }
 
+// Texts are checked a word and 32 bytes at a time while they are ASCII: a faulty byte or a valid character
+// at any place of a short key or a long value, on either side of a word's edge, is still seen.
+TEST(DecoderTest, FindsAFaultyByteWhereverItSits) {
+  const auto str = [](const std::string& text) {
+    return Bytes({0xd9, static_cast<int>(text.size())}) + text;
+  };
+  for (std::size_t size : {40u, 70u, 130u}) {
+    for (std::size_t at : {0u, 7u, 8u, 31u, 32u, 33u, 39u, 63u, 64u, 100u, 129u}) {
+      if (at + 2 > size) continue;
+      std::string bad(size, 'a');
+      bad[at] = static_cast<char>(0xc3);  // a lead byte followed by ASCII
+      std::string good(size, 'a');
+      good.replace(at, 2, "\xc3\xa9");  // é
+      Decoder dec;
+      ParamObject out;
+      EXPECT_FALSE(dec.DecodeObject(Bytes({0x81}) + str("k") + str(bad), out)) << size << " value at " << at;
+      EXPECT_TRUE(dec.DecodeObject(Bytes({0x81}) + str("k") + str(good), out)) << size << " value at " << at;
+      EXPECT_FALSE(dec.DecodeObject(Bytes({0x81}) + str(bad) + Bytes({0xc0}), out))
+          << size << " key at " << at;
+      EXPECT_TRUE(dec.DecodeObject(Bytes({0x81}) + str(good) + Bytes({0xc0}), out))
+          << size << " key at " << at;
+    }
+  }
+}
+
 // Big maps check their keys once, sorted, instead of per key: wherever the repeat sits (first and last,
 // neighbours, inside a nested map) it is still refused, and distinct keys that share a prefix still pass.
 TEST(DecoderTest, BigMapsRefuseDuplicateKeysWherever) {
@@ -206,24 +233,31 @@ TEST(DecoderTest, BigMapsRefuseDuplicateKeysWherever) {
     }
     return bytes;
   };
-  std::vector<std::string> keys;
-  for (int i = 0; i < 1000; ++i)
-    keys.push_back("k" + std::to_string(i));
+  // Short keys, and long ones alike in length and in their first and last eight bytes.
+  const auto shortKey = [](int i) { return "k" + std::to_string(i); };
+  const auto alikeKey = [](int i) { return fmt::format("prefix::{:04}::suffix", i); };
   ParamObject out;
   Decoder dec;
-  ASSERT_TRUE(dec.DecodeObject(mapOf(keys), out)) << dec.Error();
-  EXPECT_EQ(out.Size(), 1000u);
+  std::vector<std::string> keys;
+  for (const auto& keyOf :
+       {std::function<std::string(int)>(shortKey), std::function<std::string(int)>(alikeKey)}) {
+    keys.clear();
+    for (int i = 0; i < 1000; ++i)
+      keys.push_back(keyOf(i));
+    ASSERT_TRUE(dec.DecodeObject(mapOf(keys), out)) << dec.Error();
+    EXPECT_EQ(out.Size(), 1000u);
 
-  struct Case {
-    const char* name;
-    std::size_t from, to;  // keys[to] becomes a copy of keys[from]
-  };
-  for (const Case& c :
-       {Case{"first and last", 0, 999}, Case{"neighbours", 500, 501}, Case{"just big", 3, 16}}) {
-    auto repeated = keys;
-    repeated[c.to] = repeated[c.from];
-    EXPECT_FALSE(dec.DecodeObject(mapOf(repeated), out)) << c.name;
-    EXPECT_NE(dec.Error().find("duplicate key \"" + keys[c.from] + "\""), std::string::npos) << dec.Error();
+    struct Case {
+      const char* name;
+      std::size_t from, to;  // keys[to] becomes a copy of keys[from]
+    };
+    for (const Case& c :
+         {Case{"first and last", 0, 999}, Case{"neighbours", 500, 501}, Case{"just big", 3, 16}}) {
+      auto repeated = keys;
+      repeated[c.to] = repeated[c.from];
+      EXPECT_FALSE(dec.DecodeObject(mapOf(repeated), out)) << c.name;
+      EXPECT_NE(dec.Error().find("duplicate key \"" + keys[c.from] + "\""), std::string::npos) << dec.Error();
+    }
   }
   std::vector<std::string> inner(keys.begin(), keys.begin() + 40);
   inner[39] = inner[0];
