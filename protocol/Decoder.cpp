@@ -231,16 +231,31 @@ std::uint64_t KeySummary(std::string_view key) {
 
 bool Decoder::CheckUniqueKeys(const ParamObject& object) {
   // Sorted once rather than searched per key: a map of n keys costs n log n comparisons whatever keys a
-  // sender picks (a hash set's worst case would be the sender's to choose). The summary only makes most
-  // comparisons one of integers; equal summaries fall back to the text. The list is the decoder's own and
-  // keeps its capacity, so a big map costs no allocation once one has been seen.
+  // sender picks (a hash set's worst case would be the sender's to choose). The keys are sorted by their
+  // summaries, integers; only keys whose summaries are equal are then sorted by their text, so a sender
+  // who makes every summary the same gets one sort of the texts and no more. Both lists are the decoder's
+  // own and keep their capacity, so a big map costs no allocation once one has been seen.
+  const auto& entries = object.Entries();
   keys_.clear();
-  keys_.reserve(object.Size());
-  for (const auto& entry : object)
-    keys_.push_back({KeySummary(entry.first), entry.first});
-  std::sort(keys_.begin(), keys_.end());
-  const auto twice = std::adjacent_find(keys_.begin(), keys_.end());
-  if (twice != keys_.end()) return Fail(fmt::format("duplicate key \"{}\"", twice->text));
+  keys_.reserve(entries.size());
+  for (std::uint32_t i = 0; i < entries.size(); ++i)
+    keys_.push_back({KeySummary(entries[i].first), i});
+  std::sort(keys_.begin(), keys_.end(),
+            [](const SortedKey& a, const SortedKey& b) { return a.summary < b.summary; });
+  for (auto run = keys_.begin(); run != keys_.end();) {
+    auto next = run + 1;
+    while (next != keys_.end() && next->summary == run->summary)
+      ++next;
+    if (next - run > 1) {
+      texts_.clear();
+      for (auto k = run; k != next; ++k)
+        texts_.push_back(entries[k->index].first);
+      std::sort(texts_.begin(), texts_.end());
+      const auto twice = std::adjacent_find(texts_.begin(), texts_.end());
+      if (twice != texts_.end()) return Fail(fmt::format("duplicate key \"{}\"", *twice));
+    }
+    run = next;
+  }
   return true;
 }
 

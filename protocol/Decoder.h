@@ -50,18 +50,16 @@ class Decoder {
   [[gnu::always_inline]] std::uint64_t ReadBig(int bytes);
   [[gnu::cold, gnu::noinline]] bool Fail(std::string_view what);
 
-  // The keys of a big map while its duplicates are looked for.
+  // The keys of a big map while its duplicates are looked for: each key's summary and place, and the texts
+  // of keys that share a summary.
   struct SortedKey {
     std::uint64_t summary;
-    std::string_view text;
-    bool operator<(const SortedKey& o) const {
-      return summary != o.summary ? summary < o.summary : text < o.text;
-    }
-    bool operator==(const SortedKey& o) const { return summary == o.summary && text == o.text; }
+    std::uint32_t index;
   };
 
   Limits limits_;
   std::vector<SortedKey> keys_;
+  std::vector<std::string_view> texts_;
   const std::uint8_t* begin_ = nullptr;
   const std::uint8_t* p_ = nullptr;
   const std::uint8_t* end_ = nullptr;
