@@ -8,8 +8,8 @@
 namespace protocol {
 
 // Writes ParamObjects as MessagePack. Every value keeps its width: int as 0xd2, long as 0xd3, double as 0xcb
-// (also whole numbers, which msgpack-cxx's own pack_double would shrink to an integer), strings as str,
-// objects as maps with string keys. The same limits as the decoder's apply, so we never send what a peer of
+// (also whole numbers, which a general-purpose packer may shrink to an integer), strings as str, objects as
+// maps with string keys. The same limits as the decoder's apply, so we never send what a peer of
 // ours would refuse.
 class Encoder {
  public:

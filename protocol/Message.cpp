@@ -172,8 +172,8 @@ bool ValidateMessage(const ParamObject& body, MessageType& type, std::string& er
 }
 
 bool DecodeMessage(std::string_view bytes, Decoder& decoder, Message& out, std::string& error) {
-  auto body = std::make_shared<ParamObject>();
-  if (!decoder.DecodeObject(bytes, *body)) {
+  auto body = decoder.Decode(bytes);
+  if (!body) {
     error = decoder.Error();
     return false;
   }

@@ -6,6 +6,16 @@
 
 namespace protocol {
 
+std::shared_ptr<ParamArray> ParamArray::Create(std::size_t values) {
+  InlineRoom* room = nullptr;
+  return std::allocate_shared<ParamArray>(WithRoomAllocator<ParamArray>(values * sizeof(ParamValue), &room),
+                                          RoomKey(), &room);
+}
+
+ParamArray::ParamArray(RoomKey, InlineRoom* const* room) : values_(InlineRoomAllocator<ParamValue>(*room)) {
+  values_.reserve((*room)->bytes / sizeof(ParamValue));
+}
+
 const ParamValue& ParamArray::Get(std::size_t index) const {
   if (index >= values_.size()) {
     throw ParamError(fmt::format("ParamArray index {} out of range (size {})", index, values_.size()));

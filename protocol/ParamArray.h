@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/InlineRoom.h"
 #include "protocol/ParamValue.h"
 #include "protocol/fwd.h"
 
@@ -16,8 +17,25 @@ namespace protocol {
 // type or an index out of range throws ParamError naming the index.
 class ParamArray {
  public:
+  using ValueList = std::vector<ParamValue, InlineRoomAllocator<ParamValue>>;
+
   ParamArray() = default;
+  ParamArray(const ParamArray&) = default;
+  ParamArray& operator=(const ParamArray&) = default;
+  // A moved array's values leave an inline room element by element, so the room stays with its block.
+  ParamArray(ParamArray&& other) : values_(std::move(other.values_), InlineRoomAllocator<ParamValue>()) {}
+  ParamArray& operator=(ParamArray&&) = default;
+
   static std::shared_ptr<ParamArray> Create() { return std::make_shared<ParamArray>(); }
+  // An array with room for `values` elements in its own allocation.
+  static std::shared_ptr<ParamArray> Create(std::size_t values);
+
+  // Only Create(values) can make the key; the constructor runs on the block std::allocate_shared made.
+  class RoomKey {
+    friend class ParamArray;
+    RoomKey() = default;
+  };
+  ParamArray(RoomKey, InlineRoom* const* room);
 
   void AddUtfString(std::string value) { Add(ParamValue::UtfString(std::move(value))); }
   void AddBool(bool value) { Add(ParamValue::Bool(value)); }
@@ -53,7 +71,7 @@ class ParamArray {
 
   void Reserve(std::size_t n) { values_.reserve(n); }
   void Clear() { values_.clear(); }
-  const std::vector<ParamValue>& Values() const { return values_; }
+  const ValueList& Values() const { return values_; }
   auto begin() const { return values_.begin(); }
   auto end() const { return values_.end(); }
 
@@ -65,7 +83,7 @@ class ParamArray {
   friend class Decoder;
   ParamValue& AppendSlot() { return values_.emplace_back(); }
 
-  std::vector<ParamValue> values_;
+  ValueList values_;
 };
 
 }  // namespace protocol

@@ -3,11 +3,20 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "protocol/ParamArray.h"
 #include "protocol/ParamError.h"
 
 namespace protocol {
+namespace {
+
+// Lengths first: most keys of an object differ in length, and then no bytes are compared at all.
+bool SameKey(const std::string& held, std::string_view key) {
+  return held.size() == key.size() && (key.empty() || std::memcmp(held.data(), key.data(), key.size()) == 0);
+}
+
+}  // namespace
 
 bool IsSecretKey(std::string_view key) {
   static constexpr std::array<std::string_view, 6> kSecrets = {"token",  "password",     "pin",
@@ -15,9 +24,19 @@ bool IsSecretKey(std::string_view key) {
   return std::find(kSecrets.begin(), kSecrets.end(), key) != kSecrets.end();
 }
 
+std::shared_ptr<ParamObject> ParamObject::Create(std::size_t entries) {
+  InlineRoom* room = nullptr;
+  return std::allocate_shared<ParamObject>(WithRoomAllocator<ParamObject>(entries * sizeof(Entry), &room),
+                                           RoomKey(), &room);
+}
+
+ParamObject::ParamObject(RoomKey, InlineRoom* const* room) : entries_(InlineRoomAllocator<Entry>(*room)) {
+  entries_.reserve((*room)->bytes / sizeof(Entry));
+}
+
 void ParamObject::Put(std::string_view key, ParamValue value) {
   for (auto& e : entries_) {
-    if (e.first == key) {
+    if (SameKey(e.first, key)) {
       e.second = std::move(value);
       return;
     }
@@ -27,7 +46,7 @@ void ParamObject::Put(std::string_view key, ParamValue value) {
 
 const ParamValue* ParamObject::Find(std::string_view key) const {
   for (const auto& e : entries_) {
-    if (e.first == key) return &e.second;
+    if (SameKey(e.first, key)) return &e.second;
   }
   return nullptr;
 }
@@ -79,7 +98,8 @@ std::shared_ptr<ParamArray> ParamObject::FindParamArray(std::string_view key) co
 }
 
 bool ParamObject::Remove(std::string_view key) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return SameKey(e.first, key); });
   if (it == entries_.end()) return false;
   entries_.erase(it);
   return true;

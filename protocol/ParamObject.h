@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "protocol/InlineRoom.h"
 #include "protocol/ParamValue.h"
 #include "protocol/fwd.h"
 
@@ -24,9 +26,26 @@ namespace protocol {
 class ParamObject {
  public:
   using Entry = std::pair<std::string, ParamValue>;
+  using EntryList = std::vector<Entry, InlineRoomAllocator<Entry>>;
 
   ParamObject() = default;
+  ParamObject(const ParamObject&) = default;
+  ParamObject& operator=(const ParamObject&) = default;
+  // A moved object's entries leave an inline room element by element, so the room stays with its block.
+  ParamObject(ParamObject&& other) : entries_(std::move(other.entries_), InlineRoomAllocator<Entry>()) {}
+  ParamObject& operator=(ParamObject&&) = default;
+
   static std::shared_ptr<ParamObject> Create() { return std::make_shared<ParamObject>(); }
+  // An object with room for `entries` keys in its own allocation: one allocation instead of two while it
+  // holds no more than that.
+  static std::shared_ptr<ParamObject> Create(std::size_t entries);
+
+  // Only Create(entries) can make the key; the constructor runs on the block std::allocate_shared made.
+  class RoomKey {
+    friend class ParamObject;
+    RoomKey() = default;
+  };
+  ParamObject(RoomKey, InlineRoom* const* room);
 
   void PutUtfString(std::string_view key, std::string value) {
     Put(key, ParamValue::UtfString(std::move(value)));
@@ -85,7 +104,7 @@ class ParamObject {
   std::size_t Size() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
   std::vector<std::string> Keys() const;
-  const std::vector<Entry>& Entries() const { return entries_; }
+  const EntryList& Entries() const { return entries_; }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
@@ -100,10 +119,13 @@ class ParamObject {
   // For the decoder, which has already refused duplicates: appends a null value under key and returns it for
   // the decoder to fill in place.
   ParamValue& AppendSlot(std::string_view key) {
-    return entries_.emplace_back(std::string(key), ParamValue()).second;
+    return entries_
+        .emplace_back(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                      std::forward_as_tuple())
+        .second;
   }
 
-  std::vector<Entry> entries_;
+  EntryList entries_;
 };
 
 // True for keys whose values must never reach a log line.

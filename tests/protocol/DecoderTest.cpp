@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,56 @@ TEST(DecoderTest, RoundTripKeepsEveryTypeAndOrder) {
   EXPECT_EQ(back.TypeOf("slot"), ValueType::kInt);
   EXPECT_EQ(back.TypeOf("boot"), ValueType::kLong);
   EXPECT_EQ(back.TypeOf("amount"), ValueType::kDouble);
+  const auto fresh = dec.Decode(Encode(o));
+  ASSERT_TRUE(fresh) << dec.Error();
+  EXPECT_EQ(*fresh, o);
+}
+
+// Each length has its form: the header's width changes at 16 entries and at 32, 256 and 65,536 string
+// bytes, and the bytes after it are the content.
+TEST(DecoderTest, EncodesEachLengthInItsForm) {
+  Limits roomy;
+  roomy.maxStringBytes = 1 << 20;
+  struct Case {
+    std::size_t size;
+    std::string header;
+  };
+  const Case strings[] = {{31, Bytes({0xbf})},
+                          {32, Bytes({0xd9, 32})},
+                          {255, Bytes({0xd9, 0xff})},
+                          {256, Bytes({0xda, 0x01, 0x00})},
+                          {65535, Bytes({0xda, 0xff, 0xff})},
+                          {65536, Bytes({0xdb, 0x00, 0x01, 0x00, 0x00})}};
+  for (const Case& c : strings) {
+    ParamObject o;
+    o.PutUtfString("k", std::string(c.size, 'x'));
+    const std::string bytes = Encode(o, roomy);
+    EXPECT_EQ(bytes, Bytes({0x81, 0xa1, 'k'}) + c.header + std::string(c.size, 'x')) << c.size;
+  }
+  const Case counts[] = {{15, Bytes({0x0f})}, {16, Bytes({0x00, 0x10})}, {1000, Bytes({0x03, 0xe8})}};
+  for (const Case& c : counts) {
+    ParamObject o;
+    auto list = ParamArray::Create();
+    for (std::size_t i = 0; i < c.size; ++i) {
+      o.PutNull("k" + std::to_string(i));
+      list->AddNull();
+    }
+    const std::string map = Encode(o);
+    const std::string mapTag =
+        c.size < 16 ? Bytes({0x80 | static_cast<int>(c.size)}) : Bytes({0xde}) + c.header;
+    EXPECT_EQ(map.substr(0, mapTag.size()), mapTag) << c.size;
+    ParamObject holder;
+    holder.PutParamArray("a", list);
+    const std::string array = Encode(holder);
+    const std::string arrayTag =
+        c.size < 16 ? Bytes({0x90 | static_cast<int>(c.size)}) : Bytes({0xdc}) + c.header;
+    EXPECT_EQ(array.substr(3, arrayTag.size()), arrayTag) << c.size;
+    EXPECT_EQ(array.size(), 3 + arrayTag.size() + c.size) << c.size;
+    Decoder dec;
+    const auto back = dec.Decode(map);
+    ASSERT_TRUE(back) << dec.Error();
+    EXPECT_EQ(*back, o);
+  }
 }
 
 // The width is what makes a type survive: small numbers must not shrink to fixints.
@@ -138,6 +190,33 @@ TEST(DecoderTest, RefusesMalformedInputWithAReason) {
     Decoder dec(small);
     EXPECT_FALSE(dec.DecodeObject(c.bytes, out)) << c.name;
     EXPECT_NE(dec.Error().find(c.reason), std::string::npos) << c.name << ": " << dec.Error();
+    EXPECT_FALSE(dec.Decode(c.bytes)) << c.name;
+    EXPECT_NE(dec.Error().find(c.reason), std::string::npos) << c.name << ": " << dec.Error();
+  }
+}
+
+// Texts are checked a word and 32 bytes at a time while they are ASCII: a faulty byte or a valid character
+// at any place of a short key or a long value, on either side of a word's edge, is still seen.
+TEST(DecoderTest, FindsAFaultyByteWhereverItSits) {
+  const auto str = [](const std::string& text) {
+    return Bytes({0xd9, static_cast<int>(text.size())}) + text;
+  };
+  for (std::size_t size : {40u, 70u, 130u}) {
+    for (std::size_t at : {0u, 7u, 8u, 31u, 32u, 33u, 39u, 63u, 64u, 100u, 129u}) {
+      if (at + 2 > size) continue;
+      std::string bad(size, 'a');
+      bad[at] = static_cast<char>(0xc3);  // a lead byte followed by ASCII
+      std::string good(size, 'a');
+      good.replace(at, 2, "\xc3\xa9");  // é
+      Decoder dec;
+      ParamObject out;
+      EXPECT_FALSE(dec.DecodeObject(Bytes({0x81}) + str("k") + str(bad), out)) << size << " value at " << at;
+      EXPECT_TRUE(dec.DecodeObject(Bytes({0x81}) + str("k") + str(good), out)) << size << " value at " << at;
+      EXPECT_FALSE(dec.DecodeObject(Bytes({0x81}) + str(bad) + Bytes({0xc0}), out))
+          << size << " key at " << at;
+      EXPECT_TRUE(dec.DecodeObject(Bytes({0x81}) + str(good) + Bytes({0xc0}), out))
+          << size << " key at " << at;
+    }
   }
 }
 
@@ -154,24 +233,31 @@ TEST(DecoderTest, BigMapsRefuseDuplicateKeysWherever) {
     }
     return bytes;
   };
-  std::vector<std::string> keys;
-  for (int i = 0; i < 1000; ++i)
-    keys.push_back("k" + std::to_string(i));
+  // Short keys, and long ones alike in length and in their first and last eight bytes.
+  const auto shortKey = [](int i) { return "k" + std::to_string(i); };
+  const auto alikeKey = [](int i) { return fmt::format("prefix::{:04}::suffix", i); };
   ParamObject out;
   Decoder dec;
-  ASSERT_TRUE(dec.DecodeObject(mapOf(keys), out)) << dec.Error();
-  EXPECT_EQ(out.Size(), 1000u);
+  std::vector<std::string> keys;
+  for (const auto& keyOf :
+       {std::function<std::string(int)>(shortKey), std::function<std::string(int)>(alikeKey)}) {
+    keys.clear();
+    for (int i = 0; i < 1000; ++i)
+      keys.push_back(keyOf(i));
+    ASSERT_TRUE(dec.DecodeObject(mapOf(keys), out)) << dec.Error();
+    EXPECT_EQ(out.Size(), 1000u);
 
-  struct Case {
-    const char* name;
-    std::size_t from, to;  // keys[to] becomes a copy of keys[from]
-  };
-  for (const Case& c :
-       {Case{"first and last", 0, 999}, Case{"neighbours", 500, 501}, Case{"just big", 3, 16}}) {
-    auto repeated = keys;
-    repeated[c.to] = repeated[c.from];
-    EXPECT_FALSE(dec.DecodeObject(mapOf(repeated), out)) << c.name;
-    EXPECT_NE(dec.Error().find("duplicate key \"" + keys[c.from] + "\""), std::string::npos) << dec.Error();
+    struct Case {
+      const char* name;
+      std::size_t from, to;  // keys[to] becomes a copy of keys[from]
+    };
+    for (const Case& c :
+         {Case{"first and last", 0, 999}, Case{"neighbours", 500, 501}, Case{"just big", 3, 16}}) {
+      auto repeated = keys;
+      repeated[c.to] = repeated[c.from];
+      EXPECT_FALSE(dec.DecodeObject(mapOf(repeated), out)) << c.name;
+      EXPECT_NE(dec.Error().find("duplicate key \"" + keys[c.from] + "\""), std::string::npos) << dec.Error();
+    }
   }
   std::vector<std::string> inner(keys.begin(), keys.begin() + 40);
   inner[39] = inner[0];

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "protocol/Decoder.h"
+#include "protocol/Encoder.h"
 #include "protocol/ParamArray.h"
 #include "protocol/ParamError.h"
 
@@ -111,6 +115,54 @@ TEST(ParamObjectTest, EqualityIsDeepAndTypeAware) {
   i.PutInt("v", 1);
   l.PutLong("v", 1);
   EXPECT_FALSE(i == l);
+}
+
+// A decoded object keeps its first entries in its own allocation. Growing past that room, moving the
+// entries into another object and dropping the decoded one, copying, or assigning over it must leave every
+// value readable (the sanitizers see a room used after its block is gone).
+TEST(ParamObjectTest, DecodedObjectsStayWholeWhenGrownMovedOrCopied) {
+  ParamObject source;
+  auto seat = ParamObject::Create();
+  seat->PutLong("chips", 5'000'000'000LL);
+  seat->PutUtfString("name", std::string(40, 'n'));
+  auto cards = ParamArray::Create();
+  cards->AddUtfString("Hearts Ace");
+  cards->AddInt(7);
+  source.PutParamObject("seat", seat);
+  source.PutParamArray("cards", cards);
+  std::string bytes;
+  Encoder encoder;
+  ASSERT_TRUE(encoder.EncodeObject(source, bytes)) << encoder.Error();
+  Decoder decoder;
+  const auto decode = [&] {
+    auto body = decoder.Decode(bytes);
+    EXPECT_TRUE(body) << decoder.Error();
+    return body;
+  };
+
+  auto grown = decode()->GetParamObject("seat");
+  for (int i = 0; i < 20; ++i)
+    grown->PutInt("k" + std::to_string(i), i);
+  EXPECT_TRUE(grown->Remove("chips"));
+  EXPECT_EQ(grown->GetUtfString("name"), std::string(40, 'n'));
+  EXPECT_EQ(grown->GetInt("k19"), 19);
+
+  auto body = decode();
+  ParamObject moved = std::move(*body->GetParamObject("seat"));
+  ParamArray movedCards = std::move(*body->GetParamArray("cards"));
+  const ParamObject copied = *decode()->GetParamObject("seat");
+  ParamObject assigned;
+  assigned = std::move(*decode()->GetParamObject("seat"));
+  body.reset();
+  for (const ParamObject* o : {&std::as_const(moved), &copied, &std::as_const(assigned)}) {
+    EXPECT_EQ(*o, *seat);
+  }
+  EXPECT_EQ(movedCards, *cards);
+
+  auto target = decode();
+  *target->GetParamObject("seat") = std::move(moved);
+  target->GetParamObject("seat")->PutBool("extra", true);
+  EXPECT_EQ(target->GetParamObject("seat")->GetLong("chips"), 5'000'000'000LL);
 }
 
 }  // namespace
