@@ -209,6 +209,9 @@ TEST_F(DashboardTest, AnAnswerTheLobbyCannotReadFillsNothingAndIsLoggedByName) {
       {"check_my_contest", "not json", "Canvas/WonContestDialog/Panel"},
       {"fetch_preference", "{\"key\": [\"news\"]}", ""},
   };
+  // The server's own answer opens today's bonus for a new player: it must have come before the panel is
+  // closed, or it would open the panel in the middle of the cases.
+  ASSERT_TRUE(Until([&] { return Shown("Canvas/DailyBonus/Panel"); }));
   Find("Canvas/DailyBonus/Panel")->SetActive(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.answer) + " " + (c.value ? c.value : "(none)"));
