@@ -133,6 +133,11 @@ void ServerClient::Disconnect() {
   if (auto t = CurrentTransport()) t->Close(std::string(protocol::reason::kManual));
 }
 
+void ServerClient::Abort() {
+  connecting_ = false;
+  if (auto t = CurrentTransport()) t->Abort();
+}
+
 void ServerClient::Enqueue(Item item) {
   if (!threadSafe_) {
     Handle(item);

@@ -70,6 +70,9 @@ class ServerClient {
   bool IsConnecting() const { return connecting_.load(); }
   // Tells the server goodbye and closes; ConnectionLost with reason "manual" follows.
   void Disconnect();
+  // Drops the connection without telling the server, as a broken network would: the server may then hold
+  // the user's seat for a returning login, which a Disconnect (a deliberate goodbye) never does.
+  void Abort();
 
   // Applies queued messages and calls the listeners. Call once per frame on the frame thread.
   void ProcessEvents();
