@@ -14,6 +14,7 @@
 #include "client/net/ReconnectBanner.h"
 #include "client/net/ReconnectService.h"
 #include "client/services/screens/BackKeyRouter.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Label.h"
 #include "tests/support/TableFixture.h"
 
@@ -72,6 +73,7 @@ class ReconnectTest : public testsupport::TableFixture {
 
 TEST_F(ReconnectTest, ACutMidHandShowsTheBannerAndComesBackToTheSameSeatCardsAndChips) {
   SeatedWithCards();
+  SettleFrames(InFrames(2));  // the dealt cards land
   const Seat before = Mine();
   const std::string table = Client().LastJoinedRoom()->Name();
   Client().Abort();
@@ -89,6 +91,15 @@ TEST_F(ReconnectTest, ACutMidHandShowsTheBannerAndComesBackToTheSameSeatCardsAnd
   for (TeenPattiEntity* p : Seated())
     selves += p->isPlayerSelf() ? 1 : 0;
   EXPECT_EQ(selves, 1);
+  // Everyone still in the hand holds his three cards, face down where not shown: nothing was dealt again.
+  ASSERT_TRUE(FramesUntil([&] {
+    for (TeenPattiEntity* p : Seated()) {
+      if (!p->isPlayerActive() || p->isPlayerPack()) continue;
+      for (engine::Image* card : PlayerViewHolder::Of(p->playerView().value)->cards)
+        if (!card->GetObject().ActiveSelf()) return false;
+    }
+    return true;
+  }));
   engine::Object* panel = Table().teenPattiRefs().value.bootAmountSelectionPanel;
   EXPECT_TRUE(panel == nullptr || !panel->ActiveSelf());
   EXPECT_EQ(server_->GetZone().HeldCount(), 0u);
