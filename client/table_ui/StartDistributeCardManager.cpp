@@ -54,6 +54,8 @@ void StartDistributeCardManager::LayDealtCards() {
     if (!player->isPlayerActive() || player->isPlayerPack() || !player->hasPlayerView()) continue;
     PlayerViewHolder* view = PlayerViewHolder::Of(player->playerView().value);
     if (view == nullptr || !laidFor_.insert(player->playerId().Value).second) continue;
+    // The local player's See Cards comes with the hand's start, which this scene did not see.
+    if (player->isPlayerSelf()) table.CreateEntity()->isGameRunning(true).isDestroy(true);
     for (engine::Image* slot : view->cards) {
       // A face the server already showed stays.
       if (slot->GetObject().ActiveSelf()) continue;

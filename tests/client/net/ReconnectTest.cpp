@@ -22,6 +22,7 @@ namespace {
 
 class ReconnectTest : public testsupport::TableFixture {
  protected:
+  ReconnectTest() { game.table.turnSeconds = 400; }  // sixteen seconds: no turn runs out while away
   void TearDown() override {
     TableFixture::TearDown();
     SingletonBase::Quitting = false;  // the engine's end quits the singletons; the next test starts anew
@@ -118,6 +119,21 @@ TEST_F(ReconnectTest, ACutInTheLobbyComesBackToTheLobby) {
   const auto lobby = Client().LastJoinedRoom();
   ASSERT_TRUE(lobby);
   EXPECT_EQ(lobby->Name(), "The Lobby");
+}
+
+TEST_F(ReconnectTest, ABlindPlayerBackAtTheTableCanStillSeeHisCards) {
+  SitDown();
+  ASSERT_TRUE(FramesUntil([&] { return RoomState() == "Running" && Self()->isPlayerActive(); }));
+  Client().Abort();
+  ASSERT_TRUE(FramesUntil([&] { return BannerShown(); }));
+  ASSERT_TRUE(FramesUntil([&] {
+    if (!BackAtTable()) return false;
+    const engine::Object* button = PlayerViewHolder::Of(Self()->playerView().value)->seeCardButton;
+    return button != nullptr && button->ActiveSelf();
+  }));
+  EXPECT_TRUE(Self()->playerCards().value.empty());
+  NetworkEntityService::singleton().CreateObjectMessageEntity(CommandType::SeeCards);
+  ASSERT_TRUE(FramesUntil([&] { return !Self()->playerCards().value.empty(); }));
 }
 
 TEST_F(ReconnectTest, ANewProcessOfTheAccountWithinTheHoldComesBackToItsSeat) {
