@@ -26,6 +26,9 @@ inline constexpr std::string_view kVars = "vars";
 inline constexpr std::string_view kCmd = "cmd";
 inline constexpr std::string_view kSeq = "seq";
 inline constexpr std::string_view kReason = "reason";
+// LoginAnswer: how long a dropped player's seat is held, and the rooms a login took back from a hold.
+inline constexpr std::string_view kHoldSeconds = "holdSeconds";
+inline constexpr std::string_view kReturned = "returned";
 // Records.
 inline constexpr std::string_view kId = "id";
 inline constexpr std::string_view kName = "name";

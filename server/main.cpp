@@ -58,6 +58,8 @@ struct ServeOptions {
   std::string adsListen = "127.0.0.1:0";
   double adsFillRate = 1.0;
   int adsLatencyMs = 0;
+  // How long a player whose connection broke keeps his seat and hand (0: freed at once).
+  int reconnectHoldSeconds = 60;
 };
 
 struct Command {
@@ -122,6 +124,10 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
   app.add_option("--ads-latency-ms", o.adsLatencyMs, "delay before each advert answer, in milliseconds")
       ->capture_default_str()
       ->check(CLI::Range(0, 60000));
+  app.add_option("--reconnect-hold-seconds", o.reconnectHoldSeconds,
+                 "how long a player whose connection broke keeps his seat and hand (0: freed at once)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 3600));
   app.add_option("--log-level", o.logLevel, "log detail")
       ->capture_default_str()
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
@@ -137,6 +143,7 @@ int Serve(ServeOptions options) {
     return 2;
   }
   config.threads = options.threads;
+  config.reconnectHold = std::chrono::seconds(options.reconnectHoldSeconds);
   if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
   std::error_code ec;
   std::filesystem::create_directories(options.dataDir, ec);

@@ -3,8 +3,9 @@
 
 class Contexts;
 
-// In the lobby and at the table: once the connection is gone (neither connected nor being made), loads
-// "Login", once per pipeline, whose screen then says that the connection was lost and offers a retry.
+// In the lobby and at the table: once the connection is gone (neither connected nor being made), hands a
+// drop to the reconnect service, or loads "Login", once per pipeline, whose screen then says that the
+// connection was lost and offers a retry.
 class DisconnectedSystem final : public ecs::IExecuteSystem {
  public:
   explicit DisconnectedSystem(Contexts& contexts) : _contexts(contexts) {}
@@ -13,4 +14,6 @@ class DisconnectedSystem final : public ecs::IExecuteSystem {
  private:
   Contexts& _contexts;
   bool isLoadingScene = false;
+  static constexpr int kFramesForReason = 30;
+  int framesWithoutReason = 0;
 };

@@ -74,6 +74,14 @@ void InitializeTeenPattiNetworkSystem::Initialize() {
     on(ServerEventType::kExtensionResponse, &S::OnExtensionResponse);
     on(ServerEventType::kPingPong, &S::OnPingPong);
     client->EnableLagMonitor(true, 5, 10);
+    // Back after a drop: the table the server kept came before this scene; it is built as if just joined.
+    if (const auto room = client->LastJoinedRoom(); room && room->IsJoined() && room->Group() == "table") {
+      Trace("Back at table " + room->Name());
+      ServerEvent joined;
+      joined.type = ServerEventType::kRoomJoin;
+      joined.room = room;
+      OnRoomJoin(joined);
+    }
   }
   if (engine::Engine* engine = AppEngine::Get()) {
     const std::string& scene = engine->ActiveSceneName();

@@ -17,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/netlib/LoggableText.h"
+#include "platform/netlib/Room.h"
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/User.h"
 #include "protocol/ParamObject.h"
@@ -88,20 +89,35 @@ void LoginConnectionService::NoteConnectionLost(const std::string& reason) {
   lostNotice_ = Text("msg_connection_lost", "The connection to the game server was lost.");
 }
 
+void LoginConnectionService::Reconnect(std::optional<std::string> idToken, QuietAttempt attempt) {
+  quiet_ = std::move(attempt);
+  Start(std::move(idToken));
+}
+
 void LoginConnectionService::Login(std::optional<std::string> idToken) {
+  // The player's own attempt: whatever a reconnect was doing is over.
+  quiet_.reset();
+  Start(std::move(idToken));
+}
+
+void LoginConnectionService::Start(std::optional<std::string> idToken) {
   try {
     token = std::move(idToken);
+    pendingRooms_.clear();
     DropClient();
     // Without a server there is nothing to connect to, and no other address is tried in its place.
     if (const std::string reason = ConnectionSettings::UnavailableReason(); !reason.empty()) {
+      engine::Log::Error("Not connecting: {}", reason);
+      if (EndQuiet(&QuietAttempt::failed)) return;
       HideLoading();
       EnableLoginButton();
       ShowFailure(UnavailableText(reason), false);
-      engine::Log::Error("Not connecting: {}", reason);
       return;
     }
-    ShowLoading(Text("msg_connecting_server", "Connecting with server.."));
-    if (ConnectionErrorDialog::Instance != nullptr) ConnectionErrorDialog::Instance->Hide();
+    if (!quiet_) {
+      ShowLoading(Text("msg_connecting_server", "Connecting with server.."));
+      if (ConnectionErrorDialog::Instance != nullptr) ConnectionErrorDialog::Instance->Hide();
+    }
     client = netlib::ServerClient::Create();
     client->SetThreadSafeMode(true);
     using T = netlib::ServerEventType;
@@ -137,6 +153,14 @@ void LoginConnectionService::DropClient() {
   client->Disconnect();
 }
 
+bool LoginConnectionService::EndQuiet(std::function<void()> QuietAttempt::*outcome) {
+  if (!quiet_) return false;
+  const std::function<void()> then = (*quiet_).*outcome;
+  quiet_.reset();
+  if (then) then();
+  return true;
+}
+
 void LoginConnectionService::EnableLoginButton() {
   if (enableLoginButton) enableLoginButton();
 }
@@ -160,11 +184,19 @@ void LoginConnectionService::OnNoAnswer(int attempt, Stage stage) {
   if (attempt != attempt_ || stage != stage_) return;
   engine::Log::Warning("The server did not answer {} in time; giving up this attempt", StageName(stage));
   DropClient();
+  pendingRooms_.clear();
   Fail(Text("msg_server_no_answer", "The game server does not answer. Try again in a while."), true);
 }
 
 void LoginConnectionService::Fail(const std::string& text, bool canRetry) {
   EnterStage(Stage::Idle);
+  if (quiet_) {
+    // Nothing is shown while reconnecting: the service tries again or ends on the login screen.
+    engine::Log::Info("Reconnect attempt failed: {}", LogText(text));
+    DropClient();
+    EndQuiet(&QuietAttempt::failed);
+    return;
+  }
   HideLoading();
   EnableLoginButton();
   std::string shown = text;
@@ -189,7 +221,7 @@ void LoginConnectionService::OnConnection(const netlib::ServerEvent& e) {
   HideLoading();
   EnableLoginButton();
   if (!e.success) {
-    ShowError(Text("msg_error_connecting", "Error when connecting with server.."));
+    if (!quiet_) ShowError(Text("msg_error_connecting", "Error when connecting with server.."));
     engine::Log::Info("Connection failed; is the server running at all?");
     if (!e.errorMessage.empty()) engine::Log::Info("Connection failed: {}", LogText(e.errorMessage));
     // A server that refused with one of its codes says why in its own (rendered) words.
@@ -203,11 +235,12 @@ void LoginConnectionService::OnConnection(const netlib::ServerEvent& e) {
   engine::Log::Info("{}", netlib::ServerClient::Version());
   engine::Log::Info("Connection mode is: {}", client->ConnectionMode());
   if (!token) {
+    if (quiet_) return Fail("no ID token", true);
     EnterStage(Stage::Idle);
     ShowError(Text("msg_something_wrong", "Some thing went wrong.."));
     return;
   }
-  ShowLoading(Text("msg_verifying_user", "Verifying user with server.."));
+  if (!quiet_) ShowLoading(Text("msg_verifying_user", "Verifying user with server.."));
   auto params = protocol::ParamObject::Create();
   params->PutUtfString("token", *token);
   EnterStage(Stage::LoggingIn);
@@ -227,13 +260,40 @@ void LoginConnectionService::OnLogin(const netlib::ServerEvent& e) {
   const std::string name = e.user ? e.user->Name() : std::string();
   engine::Log::Info("Login successful");
   engine::Log::Info("Username is: {}", netlib::LoggableText(name));
-  EnterStage(Stage::Joining);
-  client->JoinRoom("The Lobby");
+  holdSeconds_ = e.holdSeconds;
   analytics::Analytics::SetUserId(name);
   analytics::Analytics::LogLoginEvent();
+  if (!e.returnedRooms.empty()) {
+    // Back to a held seat: the server sends the rooms it kept; the scene follows once they are here.
+    engine::Log::Info("The server kept {} room(s) of this user; waiting for them", e.returnedRooms.size());
+    pendingRooms_ = std::set<std::int32_t>(e.returnedRooms.begin(), e.returnedRooms.end());
+    returnedToTable_ = false;
+    EnterStage(Stage::Joining);
+    return;
+  }
+  if (quiet_ && quiet_->atTable) {
+    // The hold is over (or the server never had it): the seat is gone, and so is this visit.
+    engine::Log::Info("The server holds no seat of this user any more");
+    EnterStage(Stage::Idle);
+    DropClient();
+    EndQuiet(&QuietAttempt::seatGone);
+    return;
+  }
+  EnterStage(Stage::Joining);
+  client->JoinRoom("The Lobby");
+}
+
+void LoginConnectionService::EnterReturnedRooms() {
+  EnterStage(Stage::Idle);
+  HideLoading();
+  const char* scene = returnedToTable_ ? "TeenPatti" : "Dashboard";
+  engine::Log::Info("Back in the rooms the server kept; loading {}", scene);
+  EndQuiet(&QuietAttempt::back);
+  if (engine::Engine* engine = AppEngine::Get()) engine->LoadScene(scene);
 }
 
 void LoginConnectionService::OnLoginError(const netlib::ServerEvent& e) {
+  if (quiet_) return Fail(e.errorMessage, true);
   EnterStage(Stage::Idle);
   HideLoading();
   ShowError(e.errorMessage);
@@ -241,12 +301,22 @@ void LoginConnectionService::OnLoginError(const netlib::ServerEvent& e) {
   EnableLoginButton();
 }
 
-void LoginConnectionService::OnRoomJoin(const netlib::ServerEvent&) {
+void LoginConnectionService::OnRoomJoin(const netlib::ServerEvent& e) {
+  if (!pendingRooms_.empty()) {
+    if (e.room) {
+      pendingRooms_.erase(e.room->Id());
+      if (e.room->Group() == "table") returnedToTable_ = true;
+    }
+    if (pendingRooms_.empty()) EnterReturnedRooms();
+    return;
+  }
   EnterStage(Stage::Idle);
+  EndQuiet(&QuietAttempt::back);
   if (engine::Engine* engine = AppEngine::Get()) engine->LoadScene("Dashboard");
 }
 
 void LoginConnectionService::OnRoomJoinError(const netlib::ServerEvent& e) {
+  if (quiet_) return Fail(e.errorMessage, true);
   EnterStage(Stage::Idle);
   HideLoading();
   ShowError(Text("msg_internal_server_error", "Internal server error.."));

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/engine/Routine.h"
@@ -36,6 +37,18 @@ class LoginConnectionService {
   // The connection went while in another scene (the lobby, a table): said on the next login screen.
   void NoteConnectionLost(const std::string& reason);
 
+  // An attempt of the reconnect service: the same steps with nothing shown (no loading overlay, no
+  // dialog, no toast). Exactly one of the three runs when the attempt ends.
+  struct QuietAttempt {
+    bool atTable = false;
+    std::function<void()> failed;    // no login: refused, lost, no answer
+    std::function<void()> seatGone;  // logged in, but the server held nothing (only `atTable`)
+    std::function<void()> back;      // back in the held rooms (or in the lobby), the scene loading
+  };
+  void Reconnect(std::optional<std::string> idToken, QuietAttempt attempt);
+  // The server's seat hold from the last login answer, in seconds (0: the server holds nothing).
+  int holdSeconds() const { return holdSeconds_; }
+
   // Makes the login screen's button clickable again when an attempt ends; set by the login screen.
   std::function<void()> enableLoginButton;
 
@@ -44,6 +57,7 @@ class LoginConnectionService {
   Stage stage() const { return stage_; }
 
  private:
+  void Start(std::optional<std::string> idToken);
   void OnConnection(const netlib::ServerEvent& e);
   void OnConnectionLost(const netlib::ServerEvent& e);
   void OnLogin(const netlib::ServerEvent& e);
@@ -58,10 +72,19 @@ class LoginConnectionService {
   // started again first (once), or reported when it cannot be.
   void Fail(const std::string& text, bool canRetry);
   void DropClient();
+  // Ends a quiet attempt with one of its outcomes; false when no quiet attempt runs.
+  bool EndQuiet(std::function<void()> QuietAttempt::*outcome);
+  // The scene for the rooms a returning login got back: the table when one of them is a table.
+  void EnterReturnedRooms();
 
   Contexts* _contexts = nullptr;
   Stage stage_ = Stage::Idle;
   int attempt_ = 0;
   engine::RoutineHandle deadline_ = 0;
   std::string lostNotice_;
+  int holdSeconds_ = 0;
+  std::optional<QuietAttempt> quiet_;
+  // The rooms a returning login waits for (their RoomJoined), and whether one of them is a table.
+  std::set<std::int32_t> pendingRooms_;
+  bool returnedToTable_ = false;
 };

@@ -31,6 +31,7 @@ void BuildDashboardScene(engine::Engine& engine) {
     engine.Quit(0);
   };
   authui::BuildLobbyAuthDialogs(engine, canvas);
+  scenekit::ReconnectingBanner(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -4,6 +4,8 @@
 
 #include "client/net/LowNetwork.h"
 #include "client/net/PingPong.h"
+#include "client/net/ReconnectBanner.h"
+#include "client/net/ReconnectService.h"
 #include "client/services/audio/SoundBank.h"
 #include "client/services/audio/Sounds.h"
 #include "client/services/screens/BackKeyDialog.h"
@@ -77,6 +79,24 @@ void ToastAndLoading(engine::Engine& engine, engine::Object& canvas) {
   Box(engine, overlay, "Spinner", 610, 290, 60, 60, kGold, 30);
   loading.panel = &overlay;
   loading.message = &Text(engine, overlay, "Message", 240, 370, 800, 60, "", 28);
+}
+
+void ReconnectingBanner(engine::Engine& engine, engine::Object& canvas) {
+  engine::Object& root = Stretched(engine, canvas, "Reconnecting");
+  auto& banner = root.AddComponent<ReconnectBanner>();
+  engine::Object& shade = Stretched(engine, root, "Shade");
+  shade.AddComponent<engine::CanvasGroup>().blocksInput = true;
+  shade.AddComponent<engine::Image>().color = kShade;
+  Box(engine, shade, "Panel", 400, 250, 480, 200, kFeltDark, 24);
+  Box(engine, shade, "Rule", 480, 328, 320, 3, kGold);
+  banner.title =
+      &LocalText(engine, shade, "Title", 400, 270, 480, 54, "msg_reconnecting", "Reconnecting…", 36, kGold);
+  banner.secondsLeft = &Text(engine, shade, "Seconds", 420, 346, 440, 80, "", 24);
+  banner.secondsLeft->Block().SetWrap(true);
+  // Escape while reconnecting ends the game: there is nothing under the card to go back to.
+  shade.AddComponent<BackKeyDialog>().close = [] { ReconnectService::singleton().Quit(); };
+  banner.panel = &shade;
+  shade.SetActive(false);
 }
 
 }  // namespace scenekit

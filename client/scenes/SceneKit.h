@@ -44,5 +44,8 @@ BackKeyRouter& BackKey(engine::Engine& engine, engine::Object& canvas);
 // The banner at the top ("Canvas/Toast") and the blocking overlay ("Canvas/Loading"), drawn above all else:
 // make them last.
 void ToastAndLoading(engine::Engine& engine, engine::Object& canvas);
+// The "Reconnecting…" card ("Canvas/Reconnecting"), hidden until a dropped connection is being made
+// again; over everything but the toast. The back key under it quits.
+void ReconnectingBanner(engine::Engine& engine, engine::Object& canvas);
 
 }  // namespace scenekit

@@ -340,6 +340,7 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   // The back key closes the table's open dialog; its own action is the table's to set.
   scenekit::BackKey(engine, canvas);
   BootSelection(engine, canvas, controller);
+  scenekit::ReconnectingBanner(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }
 

@@ -23,10 +23,50 @@ void StartDistributeCardManager::Awake() {
   contexts = &Contexts::sharedInstance();
   playersGroup =
       &contexts->teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView, L::PlayerActive, L::ViewIndex}));
-  contexts->teenPatti.CreateEntity()->AddAnyDistributeCardListener(this).AddAnyGameOverListener(this);
+  contexts->teenPatti.CreateEntity()
+      ->AddAnyDistributeCardListener(this)
+      .AddAnyGameOverListener(this)
+      .AddAnyGameStateListener(this);
+}
+
+void StartDistributeCardManager::OnAnyGameState(TeenPattiEntity*, const std::string& value) {
+  if (value != "Running") {
+    openedMidHand_ = false;
+    // Before the deal or between hands: the next hand's deal is seen as it happens.
+    if (value != "Result") sawHandStart_ = true;
+    return;
+  }
+  if (sawHandStart_) return;
+  sawHandStart_ = true;
+  openedMidHand_ = true;
+}
+
+void StartDistributeCardManager::Update() {
+  if (openedMidHand_) LayDealtCards();
+}
+
+void StartDistributeCardManager::LayDealtCards() {
+  TeenPattiContext& table = contexts->teenPatti;
+  if (!table.hasTeenPattiConfigs() || table.teenPattiConfigs().value == nullptr) return;
+  const engine::Sprite back = table.teenPattiConfigs().value->backCard;
+  for (ecs::Entity* e : playersGroup->GetEntities()) {
+    auto* player = static_cast<TeenPattiEntity*>(e);
+    if (!player->isPlayerActive() || player->isPlayerPack() || !player->hasPlayerView()) continue;
+    PlayerViewHolder* view = PlayerViewHolder::Of(player->playerView().value);
+    if (view == nullptr || !laidFor_.insert(player->playerId().Value).second) continue;
+    // The local player's See Cards comes with the hand's start, which this scene did not see.
+    if (player->isPlayerSelf()) table.CreateEntity()->isGameRunning(true).isDestroy(true);
+    for (engine::Image* slot : view->cards) {
+      // A face the server already showed stays.
+      if (slot->GetObject().ActiveSelf()) continue;
+      slot->GetObject().SetActive(true);
+      slot->SetSprite(back);
+    }
+  }
 }
 
 void StartDistributeCardManager::OnAnyDistributeCard(TeenPattiEntity* entity) {
+  sawHandStart_ = true;
   StartRoutine(Deal());
   entity->isDestroy(true);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+#include <string>
 #include <vector>
 
 #include "client/ecs/TeenPattiContext.h"
@@ -8,23 +10,33 @@
 class Contexts;
 
 // Deals the hand: three passes of face-down cards flying from the spawn point to every seated player in
-// the hand, seats in their scene order. Faces are shown only when the server reveals them.
+// the hand, seats in their scene order. Faces are shown only when the server reveals them. A table seen
+// first in the middle of a hand (joined while it runs, or back after a drop) saw no deal: the cards of
+// the players in that hand are laid face down at once.
 class StartDistributeCardManager final : public engine::Component,
                                          public IAnyDistributeCardListener,
-                                         public IAnyGameOverListener {
+                                         public IAnyGameOverListener,
+                                         public IAnyGameStateListener {
  public:
   static constexpr float kLeadIn = 0.5f;
   static constexpr float kPassSeconds = 0.5f;
 
   void OnAnyDistributeCard(TeenPattiEntity* entity) override;
   void OnAnyGameOver(TeenPattiEntity* entity) override;
+  void OnAnyGameState(TeenPattiEntity* entity, const std::string& value) override;
 
  protected:
   void Awake() override;
+  void Update() override;
 
  private:
   engine::Routine Deal();
+  void LayDealtCards();
 
   Contexts* contexts = nullptr;
   ecs::Group* playersGroup = nullptr;
+  bool sawHandStart_ = false;  // a deal, or a state before it, since this scene opened
+  // Opened in a running hand: its players' cards are laid as their seats appear, once each.
+  bool openedMidHand_ = false;
+  std::set<std::string> laidFor_;
 };

@@ -134,6 +134,12 @@ void ClientModel::Apply(const protocol::Message& message, const Emit& emit) {
       ServerEvent e = MakeEvent(ServerEventType::kLogin);
       e.user = mySelf_;
       e.zone = zone_;
+      e.holdSeconds = std::max(0, body.FindInt(fd::kHoldSeconds).value_or(0));
+      if (auto returned = body.FindParamArray(fd::kReturned)) {
+        for (const auto& v : *returned) {
+          if (v.Type() == protocol::ValueType::kInt) e.returnedRooms.push_back(v.AsInt());
+        }
+      }
       return emit(e);
     }
     case MessageType::kLoginError:

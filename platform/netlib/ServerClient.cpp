@@ -93,6 +93,7 @@ void ServerClient::Connect(const ConfigData& config) {
     overflowReported_ = false;
   }
   model_.Reset();
+  lostReason_.clear();
   config_ = config;
   connecting_ = true;
 
@@ -131,6 +132,11 @@ bool ServerClient::IsConnected() const {
 void ServerClient::Disconnect() {
   connecting_ = false;
   if (auto t = CurrentTransport()) t->Close(std::string(protocol::reason::kManual));
+}
+
+void ServerClient::Abort() {
+  connecting_ = false;
+  if (auto t = CurrentTransport()) t->Abort();
 }
 
 void ServerClient::Enqueue(Item item) {
@@ -189,6 +195,7 @@ void ServerClient::Handle(Item& item) {
 
 void ServerClient::Dispatch(const ServerEvent& event) {
   if (event.type == ServerEventType::kConnection) connecting_ = false;
+  if (event.type == ServerEventType::kConnectionLost) lostReason_ = event.reason;
   auto& list = listeners_[static_cast<std::size_t>(event.type)];
   ++dispatchDepth_;
   const std::size_t count = list.size();  // listeners added meanwhile wait for the next event

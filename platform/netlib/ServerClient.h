@@ -70,6 +70,12 @@ class ServerClient {
   bool IsConnecting() const { return connecting_.load(); }
   // Tells the server goodbye and closes; ConnectionLost with reason "manual" follows.
   void Disconnect();
+  // Drops the connection without telling the server, as a broken network would: the server may then hold
+  // the user's seat for a returning login, which a Disconnect (a deliberate goodbye) never does.
+  void Abort();
+  // The reason of the ConnectionLost event delivered last (protocol::reason), empty before one; what a
+  // program that notices the connection gone reads to tell a drop from a goodbye. Frame thread.
+  const std::string& LostReason() const { return lostReason_; }
 
   // Applies queued messages and calls the listeners. Call once per frame on the frame thread.
   void ProcessEvents();
@@ -129,6 +135,7 @@ class ServerClient {
   int dispatchDepth_ = 0;
   bool needsCompaction_ = false;
   bool processing_ = false;
+  std::string lostReason_;
   std::vector<Item> processingQueue_;
   ClientModel model_;
 

@@ -13,7 +13,7 @@ namespace netlib {
 enum class ServerEventType {
   kConnection,           // success; on failure also errorMessage, errorCode
   kConnectionLost,       // reason (protocol::reason: "manual", "idle", "protocol", "shutdown", ...)
-  kLogin,                // user (my own user), zone
+  kLogin,                // user (my own user), zone, holdSeconds, returnedRooms
   kLoginError,           // errorMessage (rendered from the code's template), errorCode
   kRoomJoin,             // room (now the last joined room)
   kRoomJoinError,        // errorMessage, errorCode
@@ -40,6 +40,10 @@ struct ServerEvent {
   std::shared_ptr<protocol::ParamObject> params;
   std::int32_t lagValue = 0;
   std::string zone;
+  // Login: how long the server holds a seat after a broken connection, and the rooms this login took back
+  // from such a hold (their RoomJoined follow; empty for an ordinary login).
+  std::int32_t holdSeconds = 0;
+  std::vector<std::int32_t> returnedRooms;
 };
 
 }  // namespace netlib

@@ -206,6 +206,10 @@ void Transport::WriteNext() {
   });
 }
 
+void Transport::Abort() {
+  asio::post(io_, [this] { Shutdown(std::string(protocol::reason::kUnknown)); });
+}
+
 void Transport::Close(std::string reason) {
   asio::post(io_, [this, reason = std::move(reason)] {
     if (closed_) return;

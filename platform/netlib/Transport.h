@@ -44,6 +44,8 @@ class Transport {
   bool Send(const Frame& frame);
   // Sends Disconnect with reason, then closes; onLost(reason) follows.
   void Close(std::string reason);
+  // Closes the socket at once without a Disconnect: to the server this is a broken connection.
+  void Abort();
   bool IsConnected() const { return handshakeDone_ && open_; }
   void SetLagMonitor(bool enabled, std::chrono::milliseconds interval, int window);
 

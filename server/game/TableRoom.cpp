@@ -105,6 +105,9 @@ bool TableRoom::Open() {
   settings.group = "table";
   // Seats are taken through the join requests only; the room's name (its code) is neither listed nor joined.
   settings.joinableByName = false;
+  // A player whose connection breaks keeps his seat and hand for the reconnect hold; his turns run out
+  // as anyone's who does not act.
+  settings.holdsDroppedUsers = true;
   settings.clientWritableVariables = {"dealerImageNumber"};
   table_.TakeEvents(events_);
   for (const auto& event : events_) {
@@ -132,6 +135,9 @@ bool TableRoom::Open() {
     });
     room.SetUserLeftHandler([weak](net::Room&, const std::shared_ptr<net::User>& u) {
       if (auto self = weak.lock()) self->OnUserLeft(u);
+    });
+    room.SetUserReturnedHandler([weak](net::Room&, const std::shared_ptr<net::User>& u) {
+      if (auto self = weak.lock()) self->OnUserReturned(u);
     });
   });
   if (!room_) return false;
@@ -264,6 +270,15 @@ void TableRoom::OnUserJoined(const std::shared_ptr<net::User>& user) {
     spdlog::info("table {}: user {} joined without a seat; removed", roomName_, user->Id());
     zone_.LeaveRoom(user, room_);
   }
+}
+
+void TableRoom::OnUserReturned(const std::shared_ptr<net::User>& user) {
+  if (closed_ || !seated_.count(user->Id())) return;
+  const auto slot = table_.SlotOf(user->Id());
+  spdlog::info("table {}: user {} is back at seat {} with {} chips", roomName_, user->Id(), slot.value_or(-1),
+               table_.ChipsOf(user->Id()).value_or(0));
+  table_.RetellPrivate(user->Id());
+  Flush();
 }
 
 void TableRoom::OnUserLeft(const std::shared_ptr<net::User>& user) {

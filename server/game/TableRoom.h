@@ -81,6 +81,7 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
   std::optional<Refusal> AdmitOnStrand(const std::shared_ptr<net::User>& user);
   void OnUserLeft(const std::shared_ptr<net::User>& user);
   void OnUserJoined(const std::shared_ptr<net::User>& user);
+  void OnUserReturned(const std::shared_ptr<net::User>& user);
   void Handle(const net::ExtensionRequest& request);
   void OnClientVariables(const std::shared_ptr<net::User>& user, const protocol::ParamObject& vars);
   bool CheckSender(const net::ExtensionRequest& request);

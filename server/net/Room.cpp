@@ -179,6 +179,21 @@ bool Room::Leave(const std::shared_ptr<User>& user) {
   return true;
 }
 
+void Room::Resend(const std::shared_ptr<User>& user) {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::find(users_.begin(), users_.end(), user) == users_.end()) return;
+    auto joined = protocol::NewMessage(MessageType::kRoomJoined);
+    joined->PutParamObject(fd::kRoom, RecordLocked(true, user.get()));
+    // Under the lock, like a join: every later change of the room reaches the user after this snapshot.
+    user->SendFrame(MakeFrame(*joined, limits_));
+  }
+  if (returned_) {
+    asio::post(strand_,
+               [self = shared_from_this(), user] { self->RunHook(self->returned_, user, "returned"); });
+  }
+}
+
 void Room::SetClientVariables(const std::shared_ptr<User>& user,
                               const std::shared_ptr<protocol::ParamObject>& vars) {
   if (!clientVariables_) return SetVariables(*vars);

@@ -35,6 +35,9 @@ struct RoomSettings {
   // Whether clients may join it with JoinRoom by its name; only such rooms are listed in the login answer.
   // Off for rooms the server seats users in itself (tables): their names are neither listed nor joinable.
   bool joinableByName = true;
+  // Whether a member whose connection breaks is held for the zone's reconnect hold instead of logged out
+  // (a seat at a table). The held user stays in all its rooms, and hears nothing, until it comes back.
+  bool holdsDroppedUsers = false;
 };
 
 // A room of the zone: its users, its variables and its request handlers. Membership and variables are
@@ -52,6 +55,7 @@ class Room : public std::enable_shared_from_this<Room> {
   std::int32_t MaxUsers() const { return settings_.maxUsers; }
   bool AnnouncesUsers() const { return settings_.announceUsers; }
   bool JoinableByName() const { return settings_.joinableByName; }
+  bool HoldsDroppedUsers() const { return settings_.holdsDroppedUsers; }
   Strand& GetStrand() { return strand_; }
 
   std::vector<std::shared_ptr<User>> Users() const;
@@ -69,6 +73,9 @@ class Room : public std::enable_shared_from_this<Room> {
   void AddRequestHandler(std::string cmd, RequestHandler handler);
   void SetUserJoinedHandler(RoomUserHandler handler) { joined_ = std::move(handler); }
   void SetUserLeftHandler(RoomUserHandler handler) { left_ = std::move(handler); }
+  // Runs when a held member came back on a new connection, after its fresh RoomJoined: for what the room
+  // told it alone, which no snapshot holds (its cards).
+  void SetUserReturnedHandler(RoomUserHandler handler) { returned_ = std::move(handler); }
   // When set, a client's accepted SetRoomVariables goes to this handler on the room's strand instead of
   // being applied, so that game code can check the values and apply them itself (with SetVariables).
   using ClientVariablesHandler =
@@ -85,6 +92,8 @@ class Room : public std::enable_shared_from_this<Room> {
   // cannot be encoded within the wire limits undoes the join (kJoinFailed).
   std::int32_t Join(const std::shared_ptr<User>& user);  // 0 or a protocol::ErrorCode
   bool Leave(const std::shared_ptr<User>& user);
+  // A member's new connection gets the room as it stands (RoomJoined); nobody else hears of it.
+  void Resend(const std::shared_ptr<User>& user);
   // Runs the request's handler on the strand.
   void Dispatch(ExtensionRequest request);
   // A client's SetRoomVariables whose names are all writable: applied, or given to the handler above.
@@ -104,6 +113,7 @@ class Room : public std::enable_shared_from_this<Room> {
   std::unordered_map<std::string, RequestHandler> handlers_;
   RoomUserHandler joined_;
   RoomUserHandler left_;
+  RoomUserHandler returned_;
   ClientVariablesHandler clientVariables_;
 };
 

@@ -98,6 +98,7 @@ void Server::Sweep() {
     const auto now = Session::Clock::now();
     for (const auto& s : all)
       s->Sweep(now);
+    zone_.ExpireHolds(now);
     Sweep();
   });
 }

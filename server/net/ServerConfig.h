@@ -35,6 +35,10 @@ struct ServerConfig {
   std::size_t maxSessions = 19000;  // below the process's 20,000 descriptors, leaving room for files
   // Without a frame for this long a session is closed; clients send keep-alive pings well within it.
   std::chrono::seconds idleTimeout{60};
+  // A user whose connection breaks (not a Disconnect, a kick or a protocol fault) while in a room that holds
+  // dropped users stays logged in, seat and all, this long; a login of the same account within it takes
+  // the user back. 0 logs such users out at once.
+  std::chrono::seconds reconnectHold{60};
   // Handshake and login must be done within this after connecting; pings do not extend it.
   std::chrono::seconds loginTimeout{15};
   // Frames before login (handshake, login, pings) are small; a bigger one closes the connection.

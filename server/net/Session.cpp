@@ -217,12 +217,24 @@ void Session::HandleLogin(const protocol::ParamObject& body) {
   for (const auto& room : zone_.JoinableRooms())
     rooms->AddParamObject(room->ToRecord(false));
   answer->PutParamArray(fd::kRooms, rooms);
+  answer->PutInt(fd::kHoldSeconds, static_cast<std::int32_t>(zone_.Config().reconnectHold.count()));
+  if (outcome.returned) {
+    // The rooms whose RoomJoined follows: the client waits for them before it shows the table again.
+    auto returned = protocol::ParamArray::Create();
+    for (const auto& room : outcome.user->Rooms())
+      returned->AddInt(room->Id());
+    answer->PutParamArray(fd::kReturned, returned);
+  }
   const Frame frame = MakeFrame(*answer, Limits());
   if (!frame) {
     // Never logged in without being told so: the login is undone and refused.
     spdlog::error("session {} ({}): login of user {} undone: its LoginAnswer breaks the wire limits", id_,
                   peer_, outcome.user->Id());
-    zone_.Logout(outcome.user);
+    if (outcome.returned) {
+      zone_.SessionEnded(outcome.user, *this, true);  // held again, as before this login
+    } else {
+      zone_.Logout(outcome.user);
+    }
     refuse(Code(ErrorCode::kLoginRefused), {"the login answer could not be sent"});
     return;
   }
@@ -230,8 +242,13 @@ void Session::HandleLogin(const protocol::ParamObject& body) {
   state_ = State::kReady;
   loggedIn_ = true;
   Send(frame);
-  spdlog::info("session {} ({}): user {} \"{}\" logged in", id_, peer_, user_->Id(), user_->Name());
-  zone_.NotifyLoggedIn(user_);
+  spdlog::info("session {} ({}): user {} \"{}\" logged in{}", id_, peer_, user_->Id(), user_->Name(),
+               outcome.returned ? " again, back to its rooms" : "");
+  if (outcome.returned) {
+    zone_.NotifyReturned(user_);
+  } else {
+    zone_.NotifyLoggedIn(user_);
+  }
 }
 
 void Session::HandleReady(const protocol::Message& message) {
@@ -393,6 +410,10 @@ void Session::Close(std::string_view reason, std::string_view message, bool noti
   // Closing at once (the peer is gone or not reading) drops what is still queued: it would never be read.
   bool flushFirst = false;
   if (!queue_.BeginClose(bye, notifyPeer, flushFirst)) return;
+  // A broken or silent connection is a drop, which may hold the user's seat; a Disconnect from the peer, a
+  // kick, a protocol fault, a replacement or the server stopping ends the user's stay at once.
+  dropped_ = reason == protocol::reason::kUnknown || reason == protocol::reason::kIdle ||
+             reason == protocol::reason::kSlowReader;
   stopReading_ = true;
   asio::post(socket_.get_executor(),
              [self = shared_from_this(), flushFirst] { self->OnClosing(flushFirst); });
@@ -401,7 +422,7 @@ void Session::Close(std::string_view reason, std::string_view message, bool noti
 void Session::OnClosing(bool flushFirst) {
   if (user_) {
     auto user = std::move(user_);
-    zone_.Logout(user);
+    zone_.SessionEnded(user, *this, dropped_);
   }
   if (!flushFirst) return FinishClose();
   // Frames still queued (the Disconnect among them) go out first; WriteNext finishes the close once the
@@ -417,7 +438,7 @@ void Session::FinishClose() {
   socket_.close(ec);
   if (user_) {
     auto user = std::move(user_);
-    zone_.Logout(user);
+    zone_.SessionEnded(user, *this, dropped_);
   }
   if (onClosed_) onClosed_(id_);
 }

@@ -85,6 +85,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::atomic<std::int64_t> lastReceiveMs_{0};
   std::atomic<bool> loggedIn_{false};
   std::atomic<bool> stopReading_{false};
+  std::atomic<bool> dropped_{false};  // how the close began: see Close
 
   protocol::WriteQueue queue_;
 };

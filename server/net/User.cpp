@@ -74,7 +74,17 @@ void User::RemoveRoom(std::int32_t roomId) {
 }
 
 std::shared_ptr<Session> User::LockSession() const {
+  std::lock_guard lock(mutex_);
   return session_.lock();
+}
+
+void User::Rebind(std::weak_ptr<Session> session) {
+  std::lock_guard lock(mutex_);
+  session_ = std::move(session);
+}
+
+bool User::BoundTo(const Session* session) const {
+  return LockSession().get() == session;
 }
 
 bool User::SendFrame(const Frame& frame) {

@@ -15,7 +15,8 @@
 namespace server::net {
 
 // A logged-in user of the zone. Its variables are seen by everyone who shares a room with it; they change
-// through Zone::SetUserVariables. Thread-safe.
+// through Zone::SetUserVariables. While the zone holds it after a broken connection it has no session
+// (whatever is sent to it is dropped); a returning login binds it to the new one. Thread-safe.
 class User : public std::enable_shared_from_this<User> {
  public:
   User(std::int32_t id, std::string name, std::weak_ptr<Session> session);
@@ -49,11 +50,14 @@ class User : public std::enable_shared_from_this<User> {
   void AddRoom(const std::shared_ptr<Room>& room);
   void RemoveRoom(std::int32_t roomId);
   std::shared_ptr<Session> LockSession() const;
+  // The connection this user is on now: a new login of the account takes the user over with its own.
+  void Rebind(std::weak_ptr<Session> session);
+  bool BoundTo(const Session* session) const;
 
   const std::int32_t id_;
   const std::string name_;
-  const std::weak_ptr<Session> session_;
   mutable std::mutex mutex_;
+  std::weak_ptr<Session> session_;
   protocol::ParamObject variables_;
   std::vector<std::weak_ptr<Room>> rooms_;
   std::vector<std::int32_t> roomIds_;

@@ -214,11 +214,39 @@ Zone::LoginOutcome Zone::Login(const std::shared_ptr<Session>& session, const Lo
     outcome.errorArgs = std::move(decision.errorArgs);
     return outcome;
   }
+  std::shared_ptr<User> previous;
+  std::shared_ptr<Session> replaced;
+  bool wasHeld = false;
+  {
+    // Looked up and replaced (or taken back) in one step, so two logins of one name cannot both stay
+    // registered, and a hold cannot run out under a login that takes it.
+    std::lock_guard lock(mutex_);
+    auto it = usersByName_.find(decision.userName);
+    if (it != usersByName_.end()) previous = it->second;
+    if (previous && config_.reconnectHold.count() > 0 && HoldsUser(*previous)) {
+      // Back to the seat: the same user, with its id, rooms and seat, on this connection.
+      wasHeld = held_.erase(previous->Name()) > 0;
+      replaced = previous->LockSession();
+      previous->Rebind(session);
+      outcome.user = previous;
+      outcome.returned = true;
+    }
+  }
+  if (outcome.returned) {
+    if (wasHeld) {
+      spdlog::info("user {} \"{}\" is back within the hold (session {})", previous->Id(), previous->Name(),
+                   session->Id());
+    } else {
+      spdlog::info("user {} \"{}\" logged in again; session {} takes its seat over", previous->Id(),
+                   previous->Name(), session->Id());
+    }
+    if (replaced) replaced->Close(protocol::reason::kReplaced, "logged in from another connection", true);
+    return outcome;
+  }
   auto user = std::make_shared<User>(nextUserId_++, decision.userName, session);
   if (decision.variables) user->ApplyVariables(*decision.variables);
-  std::shared_ptr<User> previous;
+  previous.reset();
   {
-    // Looked up and replaced in one step, so two logins of one name cannot both stay registered.
     std::lock_guard lock(mutex_);
     auto it = usersByName_.find(user->Name());
     if (it != usersByName_.end()) previous = it->second;
@@ -248,18 +276,85 @@ void Zone::NotifyLoggedIn(const std::shared_ptr<User>& user) {
   asio::post(strand_, [this, user] { RunHook(loggedIn_, user, "logged-in"); });
 }
 
-void Zone::Logout(const std::shared_ptr<User>& user) {
-  {
-    std::lock_guard lock(mutex_);
-    auto it = users_.find(user->Id());
-    if (it == users_.end()) return;
-    users_.erase(it);
-    auto byName = usersByName_.find(user->Name());
-    if (byName != usersByName_.end() && byName->second == user) usersByName_.erase(byName);
-  }
+void Zone::NotifyReturned(const std::shared_ptr<User>& user) {
+  for (const auto& room : user->Rooms())
+    room->Resend(user);
+}
+
+bool Zone::HoldsUser(const User& user) {
+  const auto rooms = user.Rooms();
+  return std::any_of(rooms.begin(), rooms.end(), [](const auto& r) { return r->HoldsDroppedUsers(); });
+}
+
+bool Zone::UnregisterLocked(const std::shared_ptr<User>& user) {
+  auto it = users_.find(user->Id());
+  if (it == users_.end() || it->second != user) return false;
+  users_.erase(it);
+  auto byName = usersByName_.find(user->Name());
+  if (byName != usersByName_.end() && byName->second == user) usersByName_.erase(byName);
+  auto hold = held_.find(user->Name());
+  if (hold != held_.end() && hold->second.user == user) held_.erase(hold);
+  return true;
+}
+
+void Zone::LeaveEverything(const std::shared_ptr<User>& user) {
   for (const auto& room : user->Rooms())
     room->Leave(user);
   asio::post(strand_, [this, user] { RunHook(loggedOut_, user, "logged-out"); });
+}
+
+void Zone::Logout(const std::shared_ptr<User>& user) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!UnregisterLocked(user)) return;
+  }
+  LeaveEverything(user);
+}
+
+void Zone::SessionEnded(const std::shared_ptr<User>& user, const Session& session, bool dropped) {
+  {
+    std::lock_guard lock(mutex_);
+    // Taken over by a newer login: the user lives on there.
+    if (!user->BoundTo(&session)) return;
+    if (dropped && config_.reconnectHold.count() > 0 && HoldsUser(*user)) {
+      const auto registered = users_.find(user->Id());
+      if (registered != users_.end() && registered->second == user) {
+        user->Rebind({});
+        held_[user->Name()] = {user, std::chrono::steady_clock::now() + config_.reconnectHold};
+        spdlog::info("user {} \"{}\": connection lost; seat held for {} s", user->Id(), user->Name(),
+                     config_.reconnectHold.count());
+        return;
+      }
+    }
+  }
+  Logout(user);
+}
+
+void Zone::ExpireHolds(std::chrono::steady_clock::time_point now) {
+  std::vector<std::shared_ptr<User>> expired;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = held_.begin(); it != held_.end();) {
+      if (it->second.until > now) {
+        ++it;
+        continue;
+      }
+      expired.push_back(std::move(it->second.user));
+      it = held_.erase(it);
+    }
+    // Out of the registry under the same lock, so that no login takes back a user being logged out.
+    for (const auto& user : expired)
+      UnregisterLocked(user);
+  }
+  for (const auto& user : expired) {
+    spdlog::info("user {} \"{}\": the hold ran out; logged out", user->Id(), user->Name());
+    LeaveEverything(user);
+  }
+}
+
+std::size_t Zone::HeldCount() const {
+  std::lock_guard lock(mutex_);
+  return held_.size();
 }
 
 void Zone::Dispatch(ExtensionRequest request) {

@@ -3,6 +3,7 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/strand.hpp>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,16 +79,34 @@ class Zone {
   // Used by sessions.
   struct LoginOutcome {
     std::shared_ptr<User> user;
+    // The login took a held user back (or one still connected, whose older connection it replaced): the
+    // user keeps its id, rooms and seat; the session sends it each room afresh (NotifyReturned).
+    bool returned = false;
     std::int32_t errorCode = 0;
     std::vector<std::string> errorArgs;
   };
   LoginOutcome Login(const std::shared_ptr<Session>& session, const LoginRequest& request);
   void NotifyLoggedIn(const std::shared_ptr<User>& user);
+  // Sends a user who came back each of its rooms as it stands, then runs the rooms' returned hooks.
+  void NotifyReturned(const std::shared_ptr<User>& user);
   void Logout(const std::shared_ptr<User>& user);
+  // The session `session` of `user` ended. When another connection has taken the user over, nothing
+  // happens; a connection that broke (`dropped`) of a user in a room that holds dropped users is held for
+  // the reconnect hold; anything else logs the user out.
+  void SessionEnded(const std::shared_ptr<User>& user, const Session& session, bool dropped);
+  // Logs out the held users whose hold ran out by `now`; called about once a second.
+  void ExpireHolds(std::chrono::steady_clock::time_point now);
+  std::size_t HeldCount() const;
   void Dispatch(ExtensionRequest request);
 
  private:
   void RunHook(const ZoneUserHandler& hook, const std::shared_ptr<User>& user, const char* what);
+  // Whether one of the user's rooms holds dropped users, so that a new login takes it back.
+  static bool HoldsUser(const User& user);
+  // Takes the user out of the registry (and any hold); true when it was registered. Caller holds mutex_.
+  bool UnregisterLocked(const std::shared_ptr<User>& user);
+  // The rest of a logout: the user leaves its rooms and the logged-out hook runs.
+  void LeaveEverything(const std::shared_ptr<User>& user);
 
   asio::any_io_executor executor_;
   const ServerConfig config_;
@@ -99,7 +118,12 @@ class Zone {
   std::shared_ptr<LoginCheck> loginCheck_;
   std::unordered_map<std::int32_t, std::shared_ptr<User>> users_;
   std::unordered_map<std::string, std::shared_ptr<User>> usersByName_;
-  std::vector<std::shared_ptr<Room>> rooms_;  // creation order, which is the room list's order
+  struct Hold {
+    std::shared_ptr<User> user;
+    std::chrono::steady_clock::time_point until;
+  };
+  std::unordered_map<std::string, Hold> held_;  // by user name
+  std::vector<std::shared_ptr<Room>> rooms_;    // creation order, which is the room list's order
   std::unordered_map<std::string, std::shared_ptr<Room>> roomsByName_;
   std::unordered_map<std::int32_t, std::shared_ptr<Room>> roomsById_;
 

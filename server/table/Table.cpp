@@ -684,6 +684,15 @@ void Table::RevealCardsTo(Seat& seat, UserId viewer) {
     seat.cardsShownTo.push_back(viewer);
 }
 
+void Table::RetellPrivate(UserId user) {
+  for (const Seat& seat : seats_) {
+    if (!seat.occupied || seat.cards.empty()) continue;
+    const auto& told = seat.cardsShownTo;
+    if (std::find(told.begin(), told.end(), user) == told.end()) continue;
+    PublishUser(seat, {Text("cards", CardText::Format(seat.cards))}, Audience::To(user));
+  }
+}
+
 void Table::TimeOut() {
   if (sideShowTo_ >= 0) {
     EndSideShow("Rejected");  // silence is a refusal

@@ -68,6 +68,9 @@ class Table {
   CommandResult SideShowResponse(UserId user, bool accept);
   CommandResult SitOut(UserId user, bool sitOut);
   CommandResult SetDealerImage(UserId user, std::int32_t image);
+  // The player is back on a new connection: what he alone was told this hand (his cards once seen, a
+  // side show's other hand) is told him again; the room's state reaches him with his RoomJoined.
+  void RetellPrivate(UserId user);
 
   // One second passes.
   void Tick();

@@ -46,8 +46,12 @@ class DevTokens final : public IdTokenProvider {
   ~DevTokens() override { Join(); }
   void TokenAsync(bool, std::function<void(std::optional<std::string>)> done) override {
     std::lock_guard<std::mutex> hold(lock_);
-    threads_.emplace_back([done = std::move(done), token = token_] { done(token); });
+    std::optional<std::string> token;
+    if (!refuse) token = token_;
+    threads_.emplace_back([done = std::move(done), token = std::move(token)] { done(token); });
   }
+  // While set, every request fails, as when the identity service cannot be reached.
+  std::atomic<bool> refuse{false};
   void Join() {
     std::vector<std::thread> threads;
     {
@@ -74,6 +78,8 @@ class TableFixture : public ProgramFixture {
   // Serves the generated pictures; otherwise every picture address fails.
   bool servePictures = false;
   std::vector<server::lobby::BootTable> bootTables = {{10, 100}, {50, 500}};
+  // How long the server holds a dropped player's seat.
+  std::chrono::seconds reconnectHold{60};
 
   TableFixture() {
     game.bots = 4;  // players at a table with a person: he and three bots
@@ -114,6 +120,7 @@ class TableFixture : public ProgramFixture {
     server::net::ServerConfig net;
     net.port = 0;
     net.threads = 2;
+    net.reconnectHold = reconnectHold;
     server_ = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
     auto& zone = server_->GetZone();
     server::lobby::LobbyHooks hooks;

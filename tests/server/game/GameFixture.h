@@ -66,6 +66,7 @@ class GameFixture : public ::testing::Test {
     server::net::ServerConfig net;
     net.port = 0;
     net.threads = 2;
+    ConfigureNet(net);
     server_ = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
     auto& zone = server_->GetZone();
     lobby::LobbyHooks hooks;
@@ -95,6 +96,7 @@ class GameFixture : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
   virtual void Configure(GameConfig&) {}
+  virtual void ConfigureNet(server::net::ServerConfig&) {}
 
   static std::optional<std::string> DevToken(std::string_view token) {
     if (token.rfind("dev:", 0) != 0) return std::nullopt;
