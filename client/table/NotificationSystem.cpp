@@ -1,5 +1,9 @@
 #include "client/table/NotificationSystem.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "client/ecs/Contexts.h"
 #include "client/ecs/Refs.h"
 #include "platform/engine/Log.h"
@@ -19,15 +23,22 @@ void NotificationSystem::ShowWaitingPanel(bool shown) {
 
 void NotificationSystem::GameState(const std::string& state, const protocol::ParamObject& params) {
   TeenPattiContext& table = _contexts.teenPatti;
-  // One line a state, a few a hand: what a headless run prints as the table plays.
-  engine::Log::Info("Table: {}", netlib::LoggableText(state));
+  // One line a state, a few a hand: what a headless run prints as the table plays. The states the table
+  // knows are printed as they are; anything else is the server's text, escaped.
+  static constexpr std::string_view kKnown[] = {"Stop",    "CountDown",       "Start", "CollectBootAmount",
+                                                "Running", "DistributeCards", "Result"};
+  if (std::find(std::begin(kKnown), std::end(kKnown), state) != std::end(kKnown)) {
+    engine::Log::Info("Table: {}", state);
+  } else {
+    engine::Log::Info("Table: {}", netlib::LoggableText(state));
+  }
   const auto reset = [&] { table.CreateEntity()->isResetGame(true).isDestroy(true); };
   if (state == "Stop") {
     reset();
     ShowWaitingPanel(true);
   } else if (state == "CountDown") {
     reset();
-    table.CreateEntity()->AddStartCountDown(params.FindInt("time").value_or(0));
+    table.CreateEntity()->AddStartCountDown(params.FindInt("time").value_or(0)).isDestroy(true);
     ShowWaitingPanel(false);
   } else if (state == "Start") {
     reset();

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "client/ecs/TeenPattiContext.h"
@@ -8,7 +10,8 @@
 class Contexts;
 
 // Deals the hand: three passes of face-down cards flying from the spawn point to every seated player in
-// the hand, seats in their scene order. Faces are shown only when the server reveals them.
+// the hand, seats in their scene order. Faces are shown only when the server reveals them; a face revealed
+// while its card is still flying shows when the card lands.
 class StartDistributeCardManager final : public engine::Component,
                                          public IAnyDistributeCardListener,
                                          public IAnyGameOverListener {
@@ -23,8 +26,18 @@ class StartDistributeCardManager final : public engine::Component,
   void Awake() override;
 
  private:
-  engine::Routine Deal();
+  void BeginDeal();
+  // Sends the next card on its way and waits a card's share of the pass before the one after it.
+  void DealNext();
+  void Stop();
 
   Contexts* contexts = nullptr;
   ecs::Group* playersGroup = nullptr;
+  // The deal's order: (seat, player id). Ids, not entities: a player who leaves during the deal is simply
+  // not found.
+  std::vector<std::pair<int, std::string>> order_;
+  std::size_t next_ = 0;
+  float cardSeconds_ = 0;
+  engine::RoutineHandle step_ = 0;
+  std::vector<ecs::Entity*> snapshot_;
 };
