@@ -13,7 +13,8 @@
 
 NotificationSystem::NotificationSystem(Contexts& contexts)
     : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::Notification())),
-      _contexts(contexts) {}
+      _contexts(contexts),
+      _countDowns(contexts.teenPatti.GetGroup(TeenPattiMatcher::StartCountDown())) {}
 
 void NotificationSystem::ShowWaitingPanel(bool shown) {
   TeenPattiContext& table = _contexts.teenPatti;
@@ -38,7 +39,11 @@ void NotificationSystem::GameState(const std::string& state, const protocol::Par
     ShowWaitingPanel(true);
   } else if (state == "CountDown") {
     reset();
-    table.CreateEntity()->AddStartCountDown(params.FindInt("time").value_or(0)).isDestroy(true);
+    // A countdown's entity stays after its pass, until the next countdown takes its place: one is kept
+    // however many hands the table plays.
+    for (TeenPattiEntity* previous : _countDowns.GetEntities(_snapshot))
+      previous->isDestroy(true);
+    table.CreateEntity()->AddStartCountDown(params.FindInt("time").value_or(0));
     ShowWaitingPanel(false);
   } else if (state == "Start") {
     reset();

@@ -56,6 +56,8 @@ void StartDistributeCardManager::BeginDeal() {
   for (ecs::Entity* e : playersGroup->GetEntities(snapshot_)) {
     auto* p = static_cast<TeenPattiEntity*>(e);
     order_.emplace_back(p->viewIndex().value, p->playerId().Value);
+    // Also whoever joined the hand during the lead-in: no card has landed yet.
+    if (PlayerViewHolder* view = PlayerViewHolder::Of(p->playerView().value)) view->ExpectDeal();
   }
   if (order_.empty()) return;
   std::stable_sort(order_.begin(), order_.end(),

@@ -237,7 +237,7 @@ TEST_F(PotLimitTest, ABetReachingThePotLimitShowsEveryHandStillIn) {
       }
       for (TeenPattiEntity* p : Seated()) {
         bool up = true;
-        for (engine::Image* card : p->playerView().value->cards)
+        for (engine::Image* card : PlayerViewHolder::Of(p->playerView().value)->cards)
           up = up && card->GetObject().ActiveSelf() && card->sprite.texture != back.texture;
         if (up) faces.insert(NameOf(p));
       }

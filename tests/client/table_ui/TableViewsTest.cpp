@@ -7,9 +7,9 @@
 
 #include "client/services/language/LanguageManager.h"
 #include "client/table/Cards.h"
+#include "client/table/TableTexts.h"
 #include "client/table_ui/ChipAmount.h"
 #include "client/table_ui/StartDistributeCardManager.h"
-#include "client/table_ui/TableTexts.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/Image.h"
 #include "tests/client/table_ui/TablePlayFixture.h"
@@ -34,7 +34,7 @@ TEST_F(QuickDealTest, FacesSeenDuringTheDealStayUpWhenTheirCardsLand) {
   SitDown();
   for (const bool afterFirstLanding : {false, true}) {
     SCOPED_TRACE(afterFirstLanding ? "seen after the first card landed" : "seen before any card landed");
-    PlayerViewHolder& seat = *Self()->playerView().value;
+    PlayerViewHolder& seat = *PlayerViewHolder::Of(Self()->playerView().value);
     // A hand the local player is dealt into, with his last card not landed yet.
     ASSERT_TRUE(FramesUntil(
         [&] {
