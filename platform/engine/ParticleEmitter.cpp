@@ -81,7 +81,8 @@ void ParticleEmitter::Draw(DrawContext& ctx) {
     Rect dst{c.x + p.p.x * ctx.map.sx - size / 2, c.y + p.p.y * ctx.map.sy - size / 2, size, size};
     // A spark crossing the edge of the drawing area is left out: the software renderer would make a new
     // surface for each such scaled copy, every frame. A spark is a few pixels; it leaves a frame early.
-    if (dst.x < clip.x || dst.y < clip.y || dst.x + dst.w > clip.x + clip.w || dst.y + dst.h > clip.y + clip.h)
+    if (dst.x < clip.x || dst.y < clip.y || dst.x + dst.w > clip.x + clip.w ||
+        dst.y + dst.h > clip.y + clip.h)
       continue;
     ctx.renderer.DrawTexture(*dot_, {0, 0, 32, 32}, dst, col, ctx.alpha);
   }

@@ -9,6 +9,7 @@
 #include "client/net/CommandType.h"
 #include "client/services/audio/SoundBank.h"
 #include "client/table/AddPlayerSystem.h"
+#include "client/table/TableTexts.h"
 #include "client/table_ui/DealerChangeHandler.h"
 #include "client/table_ui/TableArt.h"
 #include "client/table_ui/TeenPattiConfigs.h"
@@ -46,6 +47,29 @@ TEST(ChipsTextTest, GroupsThousandsWithoutDecimals) {
       {2999, "₹ 2,999"}, {1234567, "₹ 1,234,567"}, {-1500, "₹ -1,500"}};
   for (const auto& [chips, text] : cases)
     EXPECT_EQ(PlayerViewHolder::ChipsText(chips), text);
+}
+
+// "{0}" and "{1}" take their values once each, left to right; a value is never read again for placeholders.
+TEST(TableTextsTest, FormatFillsEachPlaceholderOnce) {
+  struct Case {
+    const char* text;
+    const char* first;
+    const char* second;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Game will start in {0} seconds..", "7", "", "Game will start in 7 seconds.."},
+      {"{1} / {0}{0}", "a", "b", "b / aa"},
+      {"{0} and {1}", "{1}", "x", "{1} and x"},
+      {"{2} {0", "a", "b", "{2} {0"},
+      {"", "a", "b", ""},
+  };
+  std::string out = "left over";
+  for (const Case& c : cases) {
+    tabletexts::FormatInto(out, c.text, c.first, c.second);
+    EXPECT_EQ(out, c.out) << c.text;
+    EXPECT_EQ(tabletexts::Format(c.text, c.first, c.second), c.out) << c.text;
+  }
 }
 
 class TablePlayTest : public testsupport::TableFixture {

@@ -207,8 +207,12 @@ TEST_F(TablePlayPanelsTest, ATableShowEndsTheHandWithEveryoneStillIn) {
 // wins, and the chips shown are the ledger's.
 class PotLimitTest : public TablePlayPanelsTest {
  protected:
-  // Four boots of 10 make 40: one or two bets reach the limit.
-  PotLimitTest() { game.table.potLimit = 60; }
+  // Four boots of 10 make 40: one or two bets reach the limit. The result stays a second, so that every
+  // frame of it can be looked at.
+  PotLimitTest() {
+    game.table.potLimit = 60;
+    game.table.resultSeconds = 25;
+  }
 };
 
 TEST_F(PotLimitTest, ABetReachingThePotLimitShowsEveryHandStillIn) {
@@ -217,14 +221,14 @@ TEST_F(PotLimitTest, ABetReachingThePotLimitShowsEveryHandStillIn) {
   auto& potLabel = *Find("Canvas/Table/PotAmount")->GetComponent<engine::Label>();
   bool reached = false;
   for (int i = 1; i <= 6 && !reached; ++i) {
-    std::int64_t highest = 0;
+    // The pot as the winners were paid it: the last bet's pot may never reach the screen, when the result
+    // follows it in the same frame.
+    std::int64_t paidOut = 0;
     bool shown = false, result = false;
     std::set<std::string> stillIn, faces;
     const auto watch = [&] {
-      // The last bet's pot may come in the same frame as the result.
       const std::string state = RoomState();
       const std::int64_t pot = Room().roomPotAmount().value;
-      highest = std::max(highest, pot);
       if (state == "Running" && pot > 0) EXPECT_EQ(potLabel.Text(), ChipAmount(pot));
       if (state != "Result") return;
       if (!result) {
@@ -235,21 +239,24 @@ TEST_F(PotLimitTest, ABetReachingThePotLimitShowsEveryHandStillIn) {
           shown = shown || action == "Show" || action == "Table Show";
         }
       }
+      std::int64_t paid = 0;
       for (TeenPattiEntity* p : Seated()) {
+        if (p->isWinner() && p->hasLastWinningAmount()) paid += p->lastWinningAmount().value;
         bool up = true;
         for (engine::Image* card : PlayerViewHolder::Of(p->playerView().value)->cards)
           up = up && card->GetObject().ActiveSelf() && card->sprite.texture != back.texture;
         if (up) faces.insert(NameOf(p));
       }
+      paidOut = std::max(paidOut, paid);
     };
     const Hand hand = PlayHand(
         [&](TeenPattiEntity*) -> engine::Button* {
           return Usable(Panel().btnChaal) ? Panel().btnChaal : PackButton();
         },
         true, watch);
-    std::cout << "hand " << i << ": " << hand.Print() << "; highest pot " << highest << "\n";
+    std::cout << "hand " << i << ": " << hand.Print() << "; paid out " << paidOut << "\n";
     EXPECT_EQ(hand.after, hand.ledger);
-    if (highest < Room().roomPotLimit().value || stillIn.size() < 2 || shown) continue;
+    if (paidOut < Room().roomPotLimit().value || stillIn.size() < 2 || shown) continue;
     reached = true;
     EXPECT_EQ(faces, stillIn) << "every hand still in is shown";
     ASSERT_FALSE(hand.winners.empty());
