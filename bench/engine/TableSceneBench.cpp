@@ -275,7 +275,8 @@ void BM_Baseline_IdlePipelinePass(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_IdlePipelinePass)->Unit(benchmark::kMicrosecond);
 
-// Heap allocations per pass over a hand's traffic, after two hands to warm up.
+// Heap allocations per pass over a hand's traffic, after four hands to warm up (the flying amounts' pool
+// reaches its size).
 void BM_TablePipelineAllocations(benchmark::State& state) {
   Table table = BusyTable();
   TeenPattiSystems& pipeline = Pipeline(*table.engine);
@@ -288,7 +289,7 @@ void BM_TablePipelineAllocations(benchmark::State& state) {
     pipeline.Cleanup();
     tweens.Tick(1.0f / 60);
   };
-  for (std::size_t i = 0; i < 2 * hand.size(); ++i)
+  for (std::size_t i = 0; i < 4 * hand.size(); ++i)
     pass(i);
   std::size_t allocations = 0, passes = 0;
   for (auto _ : state) {
@@ -305,6 +306,8 @@ void BM_TablePipelineAllocations(benchmark::State& state) {
     ++passes;
     state.ResumeTiming();
   }
+  // Live entities at the end: a pass that leaves an entity behind shows here as growth with the run.
+  state.counters["entities"] = static_cast<double>(t.count());
   state.counters["allocs/pass"] = static_cast<double>(allocations) / static_cast<double>(passes ? passes : 1);
   state.counters["goal"] = 0;
   TearDown(table);

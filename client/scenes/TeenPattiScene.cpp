@@ -238,9 +238,10 @@ void Banners(engine::Engine& engine, engine::Object& canvas, GameController& con
   controller.refs.waitingForPlayerPanel = &waiting;
 
   engine::Object& banner =
-      scenekit::Box(engine, canvas, "CountDown", 380, 210, 520, 54, Color::Rgb(0x000000, 190), 27)
+      scenekit::Box(engine, canvas, "CountDown", 420, 210, 440, 54, Color::Rgb(0x000000, 190), 27)
           .GetObject();
-  engine::Label& text = scenekit::Text(engine, banner, "Text", 0, 0, 520, 54, "", 24, scenekit::kGold);
+  // As wide as the waiting panel: clear of the top seats' cards and plates on both sides.
+  engine::Label& text = scenekit::Text(engine, banner, "Text", 0, 0, 440, 54, "", 24, scenekit::kGold);
   banner.AddComponent<CountDownManager>();
   auto& view = canvas.GetEngine().CreateObject("CountDownView", &canvas).AddComponent<CountDownView>();
   view.Parent = &banner;

@@ -12,7 +12,8 @@ CardShowSystem::CardShowSystem(Contexts& contexts)
     : ReactiveSystem(contexts.teenPatti.CreateCollector(
           {ecs::AddedOrRemoved(M::AllOf({L::Player, L::PlayerView, L::PlayerSeen, L::PlayerSelf})),
            ecs::AddedOrRemoved(M::ResultDeclareCommand()), ecs::Added(M::SideShowAccept())})),
-      _contexts(contexts) {}
+      _contexts(contexts),
+      _holding(contexts.teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView, L::PlayerCards}))) {}
 
 void CardShowSystem::ShowCards(const std::string& playerId, int hideAfter) {
   _contexts.teenPatti.CreateEntity()->AddCardShowCommand(playerId, hideAfter);
@@ -28,7 +29,7 @@ void CardShowSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
     }
     if (e->hasResultDeclareCommand()) {
       const bool gameOver = e->resultDeclareCommand().isGameOver;
-      table.GetGroup(M::AllOf({L::Player, L::PlayerView, L::PlayerCards})).GetEntities(_players);
+      _holding.GetEntities(_players);
       for (ecs::Entity* raw : _players) {
         auto* player = static_cast<TeenPattiEntity*>(raw);
         if (player->isPlayerPack()) continue;

@@ -21,5 +21,6 @@ class CardShowSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
   void ShowCards(const std::string& playerId, int hideAfter);
 
   Contexts& _contexts;
+  ecs::Group& _holding;  // seated players holding cards
   std::vector<ecs::Entity*> _players;
 };

@@ -55,7 +55,13 @@ std::string_view CardRankName(CardRankEnum rank) {
 
 std::vector<Card> Cards::GetCards(std::string_view cardsString) const {
   std::vector<Card> out;
-  if (cardsString.empty()) return out;
+  GetCards(cardsString, out);
+  return out;
+}
+
+void Cards::GetCards(std::string_view cardsString, std::vector<Card>& out) const {
+  out.clear();
+  if (cardsString.empty()) return;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = cardsString.find(',', start);
@@ -64,7 +70,6 @@ std::vector<Card> Cards::GetCards(std::string_view cardsString) const {
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  return out;
 }
 
 Card Cards::GetCard(std::string_view stringCard) const {

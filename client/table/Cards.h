@@ -12,6 +12,8 @@ class Cards {
 
   // The cards of a comma-separated list of codes, in their order; none for the empty text.
   std::vector<Card> GetCards(std::string_view cardsString) const;
+  // The same into `out`, replacing what it held (its room is kept for the next hand).
+  void GetCards(std::string_view cardsString, std::vector<Card>& out) const;
   // One code, "SUIT RANK" with blanks around it ignored. The deck's first entry of that suit and rank, or
   // the empty card (clubs two, no picture) when the deck has none or the code names no card.
   Card GetCard(std::string_view stringCard) const;

@@ -1,5 +1,7 @@
 #include "client/table/CountDownTimerSystem.h"
 
+#include <charconv>
+
 #include "client/ecs/Contexts.h"
 #include "client/ecs/Refs.h"
 #include "client/services/language/LanguageManager.h"
@@ -23,7 +25,12 @@ void CountDownTimerSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   for (TeenPattiEntity* e : entities) {
     if (e->gameState().value == "CountDown" && e->time().value > 0) {
       view.Show();
-      view.SetText(tabletexts::Format(_format, std::to_string(e->time().value)));
+      // Made in a kept text: the count changes every second.
+      char count[16];
+      const auto written = std::to_chars(count, count + sizeof count, e->time().value);
+      tabletexts::FormatInto(_text, _format,
+                             std::string_view(count, static_cast<std::size_t>(written.ptr - count)));
+      view.SetText(_text);
     } else {
       view.Hide();
     }

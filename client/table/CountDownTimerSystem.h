@@ -19,4 +19,5 @@ class CountDownTimerSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
  private:
   Contexts& _contexts;
   std::string _format;
+  std::string _text;
 };

@@ -1,5 +1,9 @@
 #include "client/table/NotificationSystem.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "client/ecs/Contexts.h"
 #include "client/ecs/Refs.h"
 #include "platform/engine/Log.h"
@@ -9,7 +13,8 @@
 
 NotificationSystem::NotificationSystem(Contexts& contexts)
     : ReactiveSystem(contexts.teenPatti.CreateCollector(TeenPattiMatcher::Notification())),
-      _contexts(contexts) {}
+      _contexts(contexts),
+      _countDowns(contexts.teenPatti.GetGroup(TeenPattiMatcher::StartCountDown())) {}
 
 void NotificationSystem::ShowWaitingPanel(bool shown) {
   TeenPattiContext& table = _contexts.teenPatti;
@@ -19,14 +24,25 @@ void NotificationSystem::ShowWaitingPanel(bool shown) {
 
 void NotificationSystem::GameState(const std::string& state, const protocol::ParamObject& params) {
   TeenPattiContext& table = _contexts.teenPatti;
-  // One line a state, a few a hand: what a headless run prints as the table plays.
-  engine::Log::Info("Table: {}", netlib::LoggableText(state));
+  // One line a state, a few a hand: what a headless run prints as the table plays. The states the table
+  // knows are printed as they are; anything else is the server's text, escaped.
+  static constexpr std::string_view kKnown[] = {"Stop",    "CountDown",       "Start", "CollectBootAmount",
+                                                "Running", "DistributeCards", "Result"};
+  if (std::find(std::begin(kKnown), std::end(kKnown), state) != std::end(kKnown)) {
+    engine::Log::Info("Table: {}", state);
+  } else {
+    engine::Log::Info("Table: {}", netlib::LoggableText(state));
+  }
   const auto reset = [&] { table.CreateEntity()->isResetGame(true).isDestroy(true); };
   if (state == "Stop") {
     reset();
     ShowWaitingPanel(true);
   } else if (state == "CountDown") {
     reset();
+    // A countdown's entity stays after its pass, until the next countdown takes its place: one is kept
+    // however many hands the table plays.
+    for (TeenPattiEntity* previous : _countDowns.GetEntities(_snapshot))
+      previous->isDestroy(true);
     table.CreateEntity()->AddStartCountDown(params.FindInt("time").value_or(0));
     ShowWaitingPanel(false);
   } else if (state == "Start") {

@@ -22,4 +22,6 @@ class NotificationSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
   void ShowWaitingPanel(bool shown);
 
   Contexts& _contexts;
+  ecs::Group& _countDowns;
+  std::vector<TeenPattiEntity*> _snapshot;
 };

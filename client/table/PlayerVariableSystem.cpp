@@ -21,32 +21,38 @@ using protocol::ValueType;
 
 enum class Read { kWhole, kInt, kBool, kString, kIgnored };
 
+// What a row writes to besides the player: the contexts, and a text kept from one variable to the next.
+struct Target {
+  Contexts& contexts;
+  std::string& text;
+};
+
 struct Row {
   std::string_view name;
   Read read;
-  std::function<void(Contexts&, TeenPattiEntity&, const netlib::UserVariable&, std::int64_t)> write;
+  std::function<void(Target&, TeenPattiEntity&, const netlib::UserVariable&, std::int64_t)> write;
 };
 
 using V = netlib::UserVariable;
 
-#define TP_FLAG_ROW(name, Flag)                                                                       \
-  Row {                                                                                               \
-    name, Read::kBool,                                                                                \
-        [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) { p.is##Flag(v.GetBoolValue()); } \
+#define TP_FLAG_ROW(name, Flag)                                                                     \
+  Row {                                                                                             \
+    name, Read::kBool,                                                                              \
+        [](Target&, TeenPattiEntity& p, const V& v, std::int64_t) { p.is##Flag(v.GetBoolValue()); } \
   }
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {"displayName", Read::kString,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+       [](Target&, TeenPattiEntity& p, const V& v, std::int64_t) {
          p.ReplacePlayerName(v.GetStringValue());
        }},
       {"imageUrl", Read::kString,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+       [](Target&, TeenPattiEntity& p, const V& v, std::int64_t) {
          p.ReplacePlayerProfilePic(v.GetStringValue());
        }},
       {"chips", Read::kWhole,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t n) {
+       [](Target&, TeenPattiEntity& p, const V& v, std::int64_t n) {
          if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
            engine::Log::Error("Player {} chips {} do not fit the seat's counter; ignored", p.playerId().Value,
                               netlib::LoggableText(v.ValueText()));
@@ -55,27 +61,28 @@ const std::vector<Row>& Rows() {
          p.ReplacePlayerChips(static_cast<int>(n));
        }},
       {"lastWinningAmount", Read::kWhole,
-       [](Contexts&, TeenPattiEntity& p, const V&, std::int64_t n) { p.ReplaceLastWinningAmount(n); }},
+       [](Target&, TeenPattiEntity& p, const V&, std::int64_t n) { p.ReplaceLastWinningAmount(n); }},
       {"cards", Read::kString,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+       [](Target&, TeenPattiEntity& p, const V& v, std::int64_t) {
          p.ReplacePlayerCards(v.GetStringValue());
        }},
       {"lastAction", Read::kString,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
-         p.ReplacePlayerLastAction(LanguageManager::Convert(v.GetStringValue()));
+       [](Target& t, TeenPattiEntity& p, const V& v, std::int64_t) {
+         LanguageManager::ConvertInto(t.text, v.GetStringValue());
+         p.ReplacePlayerLastAction(t.text);
        }},
       {"slot", Read::kInt,
-       [](Contexts& c, TeenPattiEntity& p, const V& v, std::int64_t) {
+       [](Target& t, TeenPattiEntity& p, const V& v, std::int64_t) {
          const int slot = v.GetIntValue();
          // Only the five seats exist: a slot outside them leaves the player unseated (see AddPlayerSystem).
          if (slot < 0 || slot >= AddPlayerSystem::kSeats)
            engine::Log::Error("Player {} has slot {}, outside the five seats; not seated", p.playerId().Value,
                               slot);
-         if (p.isPlayerSelf()) c.teenPatti.ReplaceMySlot(slot);
+         if (p.isPlayerSelf()) t.contexts.teenPatti.ReplaceMySlot(slot);
          p.ReplaceSlot(slot);
        }},
       {"turnCount", Read::kInt,
-       [](Contexts&, TeenPattiEntity& p, const V& v, std::int64_t) {
+       [](Target&, TeenPattiEntity& p, const V& v, std::int64_t) {
          p.ReplacePlayerTurnCount(v.GetIntValue());
        }},
       TP_FLAG_ROW("isActive", PlayerActive),
@@ -137,7 +144,8 @@ void PlayerVariableSystem::Apply(TeenPattiEntity& player, const netlib::UserVari
       }
       whole = *n;
     }
-    row.write(_contexts, player, variable, whole);
+    Target target{_contexts, _text};
+    row.write(target, player, variable, whole);
     return;
   }
   engine::Log::Error("Unhandled Variable [Name:{}, Value:{}]", netlib::LoggableText(variable.Name()),

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "client/ecs/TeenPattiContext.h"
@@ -19,4 +20,5 @@ class PlayerVariableSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
   void Apply(TeenPattiEntity& player, const netlib::UserVariable& variable);
 
   Contexts& _contexts;
+  std::string _text;  // the last action in the player's language, made without a new string each time
 };

@@ -17,14 +17,26 @@ std::string WithoutFontSwitch(std::string_view text) {
 }
 
 std::string Format(std::string text, std::string_view first, std::string_view second) {
-  const auto replace = [&text](std::string_view placeholder, std::string_view value) {
-    for (auto at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-      text.replace(at, placeholder.size(), value);
-  };
-  replace("{0}", first);
-  replace("{1}", second);
-  return text;
+  std::string out;
+  FormatInto(out, text, first, second);
+  return out;
+}
+
+void FormatInto(std::string& out, std::string_view text, std::string_view first, std::string_view second) {
+  // One walk over the text: a placeholder's value is copied in and never read again.
+  out.clear();
+  std::size_t from = 0;
+  for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at)) {
+    const std::string_view piece = text.substr(at, 3);
+    if (piece != "{0}" && piece != "{1}") {
+      ++at;
+      continue;
+    }
+    out.append(text.substr(from, at - from)).append(piece == "{0}" ? first : second);
+    at += 3;
+    from = at;
+  }
+  out.append(text.substr(from));
 }
 
 }  // namespace tabletexts

@@ -10,4 +10,7 @@ std::string Get(std::string_view key, std::string_view defaultValue);
 std::string WithoutFontSwitch(std::string_view text);
 // Replaces every "{0}" with `first` and every "{1}" with `second`.
 std::string Format(std::string text, std::string_view first, std::string_view second = {});
+// The same into `out`, replacing what it held (its room is kept); `out` must not be `text`.
+void FormatInto(std::string& out, std::string_view text, std::string_view first,
+                std::string_view second = {});
 }  // namespace tabletexts

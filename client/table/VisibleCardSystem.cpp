@@ -21,7 +21,8 @@ void VisibleCardSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
         player->playerView().value != nullptr && player->hasPlayerCards() &&
         !player->playerCards().value.empty() && table.hasCards() && table.cards().value != nullptr) {
       const std::string& text = player->playerCards().value;
-      const std::vector<Card> cards = table.cards().value->GetCards(text);
+      std::vector<Card>& cards = _cards;
+      table.cards().value->GetCards(text, cards);
       bool named = cards.size() >= 3;
       for (const Card& card : cards)
         named = named && static_cast<bool>(card.image);

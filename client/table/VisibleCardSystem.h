@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "client/ecs/TeenPattiContext.h"
+#include "client/table/Card.h"
 #include "platform/ecs/ReactiveSystem.h"
 
 class Contexts;
@@ -19,5 +20,6 @@ class VisibleCardSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
 
  private:
   Contexts& _contexts;
-  std::string _lastBadCards;  // the last hand text that named a card the deck lacks, logged once
+  std::string _lastBadCards;
+  std::vector<Card> _cards;  // the last hand text that named a card the deck lacks, logged once
 };

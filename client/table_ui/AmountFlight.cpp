@@ -24,7 +24,9 @@ engine::Object* FlyAmount(TeenPattiConfigs& configs, engine::Object& parent, con
   }
   copy->SetActive(true);
   copy->SetWorldPosition(from.WorldPosition());
-  if (auto* label = copy->GetComponentInChildren<engine::Label>()) label->SetText(ChipAmount(amount));
+  ChipTextBuffer text;
+  if (auto* label = copy->GetComponentInChildren<engine::Label>())
+    label->SetText(FormatChipAmount(text, amount));
   TeenPattiConfigs* pool = &configs;
   engine.GetTweens().Move(*copy, to.WorldPosition(), seconds).OnComplete([copy, pool] {
     copy->SetActive(false);

@@ -18,7 +18,8 @@ void BetPlusMinusHandler::Awake() {
 }
 
 void BetPlusMinusHandler::Show(std::int64_t amount) {
-  if (betAmountText != nullptr) betAmountText->SetText(ChipAmount(amount));
+  ChipTextBuffer text;
+  if (betAmountText != nullptr) betAmountText->SetText(FormatChipAmount(text, amount));
 }
 
 void BetPlusMinusHandler::Refresh() {

@@ -8,15 +8,16 @@ using L = TeenPattiComponentsLookup;
 }  // namespace
 
 CollectBootSystem::CollectBootSystem(Contexts& contexts)
-    : ReactiveSystem(contexts.teenPatti.CreateCollector(M::CollectBootCommand())), _contexts(contexts) {}
+    : ReactiveSystem(contexts.teenPatti.CreateCollector(M::CollectBootCommand())),
+      _contexts(contexts),
+      _inHand(contexts.teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView, L::PlayerActive}))) {}
 
 void CollectBootSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   TeenPattiContext& table = _contexts.teenPatti;
-  ecs::Group& inHand = table.GetGroup(M::AllOf({L::Player, L::PlayerView, L::PlayerActive}));
   for (TeenPattiEntity* e : entities) {
     if (!e->hasCollectBootCommand()) continue;
     const std::int64_t boot = e->collectBootCommand().value;
-    for (TeenPattiEntity* p : inHand.GetEntities(_snapshot))
+    for (TeenPattiEntity* p : _inHand.GetEntities(_snapshot))
       table.CreateEntity()->AddPlayerBetCommand(p->playerId().Value, boot);
     e->isDestroy(true);
   }

@@ -17,5 +17,6 @@ class CollectBootSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
 
  private:
   Contexts& _contexts;
+  ecs::Group& _inHand;
   std::vector<TeenPattiEntity*> _snapshot;
 };

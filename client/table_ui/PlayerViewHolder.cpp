@@ -4,6 +4,7 @@
 
 #include "client/ecs/Contexts.h"
 #include "client/services/audio/AudioService.h"
+#include "client/table_ui/ChipAmount.h"
 #include "client/table_ui/PicturePainter.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/CanvasGroup.h"
@@ -55,20 +56,13 @@ void PlayerViewHolder::SetViewActive(bool isActive) {
 }
 
 std::string PlayerViewHolder::ChipsText(long long chips) {
-  const bool negative = chips < 0;
-  unsigned long long magnitude =
-      negative ? 0ull - static_cast<unsigned long long>(chips) : static_cast<unsigned long long>(chips);
-  std::string digits = std::to_string(magnitude);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(digits[i]);
-  }
-  return std::string("₹ ") + (negative ? "-" : "") + grouped;
+  ChipTextBuffer buffer;
+  return std::string(FormatChips(buffer, "₹ ", chips));
 }
 
 void PlayerViewHolder::SetPlayerChips(int chips) {
-  if (playerChips != nullptr) playerChips->SetText(ChipsText(chips));
+  ChipTextBuffer buffer;
+  if (playerChips != nullptr) playerChips->SetText(FormatChips(buffer, "₹ ", chips));
 }
 
 void PlayerViewHolder::StartProgress() {
@@ -78,8 +72,10 @@ void PlayerViewHolder::StartProgress() {
   progress->GetObject().SetActive(true);
   fill_ = GetEngine().GetTweens().Fill(*progress, 0, kTurnSeconds).SetEase(engine::Ease::Linear);
   if (isSelf) {
+    // The last half of the local player's turn ticks once a second.
     StopRoutine(timerAlert_);
-    timerAlert_ = StartRoutine(TimerAlert(kTurnSeconds));
+    alertTicks_ = static_cast<int>(kTurnSeconds * 0.5f);
+    timerAlert_ = Invoke(kTurnSeconds * 0.5f, [this] { TimerAlertTick(); });
   }
 }
 
@@ -95,42 +91,70 @@ void PlayerViewHolder::StopProgress() {
   }
 }
 
-// The last half of the local player's turn ticks once a second.
-engine::Routine PlayerViewHolder::TimerAlert(float turnTime) {
-  co_await engine::WaitSeconds(turnTime * 0.5f);
-  for (int i = 0; i < turnTime * 0.5f; ++i) {
-    AudioService::Singleton().Play(SoundType::TimerAlert, 0);
-    co_await engine::WaitSeconds(1);
+void PlayerViewHolder::TimerAlertTick() {
+  if (alertTicks_-- <= 0) {
+    timerAlert_ = 0;
+    return;
   }
-  timerAlert_ = 0;
+  AudioService::Singleton().Play(SoundType::TimerAlert, 0);
+  timerAlert_ = Invoke(1, [this] { TimerAlertTick(); });
+}
+
+const engine::Sprite* PlayerViewHolder::BackCard() const {
+  TeenPattiContext& table = Contexts::sharedInstance().teenPatti;
+  if (!table.hasTeenPattiConfigs() || table.teenPattiConfigs().value == nullptr) return nullptr;
+  return &table.teenPattiConfigs().value->backCard;
 }
 
 void PlayerViewHolder::SetCardsFaceDown() {
-  TeenPattiContext& table = Contexts::sharedInstance().teenPatti;
-  if (!table.hasTeenPattiConfigs() || table.teenPattiConfigs().value == nullptr) return;
-  const engine::Sprite& back = table.teenPattiConfigs().value->backCard;
+  for (engine::Sprite& face : faces_)
+    face = {};
+  const engine::Sprite* back = BackCard();
+  if (back == nullptr) return;
   for (engine::Image* card : cards)
-    card->SetSprite(back);
+    card->SetSprite(*back);
 }
 
 void PlayerViewHolder::ShowCards(const std::vector<Card>& cardsImages, int hideAfterSeconds) {
+  const engine::Sprite* back = BackCard();
   for (std::size_t k = 0; k < cards.size(); ++k) {
-    cards[k]->GetObject().SetActive(true);
     // A card the deck has no picture for (or a short hand) stays face down.
-    if (k < cardsImages.size() && cardsImages[k].image) {
+    const bool named = k < cardsImages.size() && cardsImages[k].image;
+    if (k < kCardSlots) faces_[k] = named ? cardsImages[k].image : engine::Sprite{};
+    if (named) {
       cards[k]->SetSprite(cardsImages[k].image);
-    } else {
-      TeenPattiContext& table = Contexts::sharedInstance().teenPatti;
-      if (table.hasTeenPattiConfigs() && table.teenPattiConfigs().value != nullptr)
-        cards[k]->SetSprite(table.teenPattiConfigs().value->backCard);
+    } else if (back != nullptr) {
+      cards[k]->SetSprite(*back);
     }
+    if (k >= kCardSlots || !inFlight_[k]) cards[k]->GetObject().SetActive(true);
   }
   if (hideAfterSeconds != 0) Invoke(static_cast<float>(hideAfterSeconds), [this] { SetCardsFaceDown(); });
+}
+
+void PlayerViewHolder::ExpectDeal() {
+  for (std::size_t k = 0; k < cards.size() && k < kCardSlots; ++k) {
+    inFlight_[k] = true;
+    cards[k]->GetObject().SetActive(false);
+  }
+}
+
+void PlayerViewHolder::LandCard(std::size_t slot) {
+  if (slot >= kCardSlots || slot >= cards.size() || !inFlight_[slot]) return;
+  inFlight_[slot] = false;
+  engine::Image& card = *cards[slot];
+  if (faces_[slot]) {
+    card.SetSprite(faces_[slot]);
+  } else if (const engine::Sprite* back = BackCard()) {
+    card.SetSprite(*back);
+  }
+  card.GetObject().SetActive(true);
 }
 
 void PlayerViewHolder::Reset() {
   for (engine::Image* card : cards)
     card->GetObject().SetActive(false);
+  faces_ = {};
+  inFlight_ = {};
   StopProgress();
   if (crownImage != nullptr) crownImage->SetActive(false);
   if (seeCardButton != nullptr) seeCardButton->SetActive(false);
@@ -140,6 +164,8 @@ void PlayerViewHolder::OnPlayerPack(TeenPattiEntity*) {
   AudioService::Singleton().Play(SoundType::PlayerPack, 0);
   for (engine::Image* card : cards)
     card->GetObject().SetActive(false);
+  // A card still flying to a packed hand lands nowhere.
+  inFlight_ = {};
   if (seeCardButton != nullptr) seeCardButton->SetActive(false);
 }
 
@@ -158,6 +184,9 @@ void PlayerViewHolder::OnAnyResetGame(TeenPattiEntity*) {
 
 void PlayerViewHolder::OnAnyGameOver(TeenPattiEntity*) {
   StopProgress();
+  // The deal stops at the result: cards it has not brought yet are there at once.
+  for (std::size_t k = 0; k < kCardSlots; ++k)
+    LandCard(k);
 }
 
 void PlayerViewHolder::OnPlayerName(TeenPattiEntity*, const std::string& value) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@ class PlayerViewHolder final : public engine::Component,
   static constexpr float kTurnSeconds = 30;
   static constexpr float kEmptyAlpha = 0;
   static constexpr float kWaitingAlpha = 0.4f;
+  static constexpr std::size_t kCardSlots = 3;
 
   engine::Label* userName = nullptr;
   engine::Label* playerLastAction = nullptr;
@@ -61,9 +63,14 @@ class PlayerViewHolder final : public engine::Component,
   void SetPlayerChips(int chips) override;
   void StartProgress() override;
   void StopProgress() override;
+  // Faces the server revealed; a slot whose dealt card is still flying shows its face when the card lands.
   void ShowCards(const std::vector<Card>& cardsImages, int hideAfterSeconds) override;
   void SetSideShowGlow(bool on) override;
   int ViewIndex() const override;
+  // A deal begins: every slot stays hidden until its card lands.
+  void ExpectDeal();
+  // The dealt card of `slot` has landed: the slot shows the face the server revealed, or the back.
+  void LandCard(std::size_t slot);
   void Reset();
   const std::string& GetId() const { return id; }
   bool TimerAlertRunning() const { return timerAlert_ != 0; }
@@ -83,11 +90,16 @@ class PlayerViewHolder final : public engine::Component,
   void OnDestroy() override;
 
  private:
-  engine::Routine TimerAlert(float turnTime);
+  void TimerAlertTick();
   void SetCardsFaceDown();
+  const engine::Sprite* BackCard() const;
 
   engine::Tween fill_;
   engine::RoutineHandle timerAlert_ = 0;
+  int alertTicks_ = 0;
+  // Per slot: the face the server revealed (none while face down), and whether its dealt card is flying.
+  std::array<engine::Sprite, kCardSlots> faces_;
+  std::array<bool, kCardSlots> inFlight_{};
   std::vector<std::shared_ptr<engine::WebRequest>> downloads_;
   std::string lastPictureUrl_;
   std::uint64_t lastPictureFrame_ = 0;

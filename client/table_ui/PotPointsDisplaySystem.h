@@ -6,7 +6,8 @@
 
 class Contexts;
 
-// The pot label: the room's pot, empty at 0, hidden from the result until the next hand.
+// The pot label: the room's pot, its pill hidden while the pot is empty, the whole pot hidden from the
+// result until the next hand.
 class PotPointsDisplaySystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
  public:
   explicit PotPointsDisplaySystem(Contexts& contexts);

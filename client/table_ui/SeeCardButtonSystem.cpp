@@ -20,10 +20,10 @@ SeeCardButtonSystem::SeeCardButtonSystem(Contexts& contexts)
           {ecs::AddedOrRemoved(M::GameRunning()),
            ecs::AddedOrRemoved(M::AnyOf({L::ResultDeclareCommand, L::ResetGame, L::StartCountDown})),
            ecs::AddedOrRemoved(M::AllOf({L::Player, L::PlayerView, L::PlayerSeen}))})),
-      _contexts(contexts) {}
+      _seated(contexts.teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView}))) {}
 
 void SeeCardButtonSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
-  ecs::Group& seated = _contexts.teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView}));
+  ecs::Group& seated = _seated;
   for (TeenPattiEntity* e : entities) {
     if (e->isGameRunning()) {
       for (TeenPattiEntity* p : seated.GetEntities(_snapshot))

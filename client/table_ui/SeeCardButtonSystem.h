@@ -17,6 +17,6 @@ class SeeCardButtonSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
   void Execute(std::vector<TeenPattiEntity*>& entities) override;
 
  private:
-  Contexts& _contexts;
+  ecs::Group& _seated;
   std::vector<TeenPattiEntity*> _snapshot;
 };

@@ -1,8 +1,6 @@
 #include "client/table_ui/StartDistributeCardManager.h"
 
 #include <algorithm>
-#include <string>
-#include <utility>
 
 #include "client/ecs/Contexts.h"
 #include "client/ecs/ContextsExtensions.h"
@@ -17,6 +15,7 @@
 namespace {
 using M = TeenPattiMatcher;
 using L = TeenPattiComponentsLookup;
+constexpr int kPasses = 3;
 }  // namespace
 
 void StartDistributeCardManager::Awake() {
@@ -67,55 +66,86 @@ void StartDistributeCardManager::LayDealtCards() {
 
 void StartDistributeCardManager::OnAnyDistributeCard(TeenPattiEntity* entity) {
   sawHandStart_ = true;
-  StartRoutine(Deal());
+  Stop();
+  // Every slot of the hand waits for its card from now on, whatever the server reveals meanwhile.
+  for (ecs::Entity* e : playersGroup->GetEntities(snapshot_))
+    if (PlayerViewHolder* view = PlayerViewHolder::Of(static_cast<TeenPattiEntity*>(e)->playerView().value))
+      view->ExpectDeal();
+  step_ = Invoke(kLeadIn, [this] { BeginDeal(); });
   entity->isDestroy(true);
 }
 
 void StartDistributeCardManager::OnAnyGameOver(TeenPattiEntity*) {
-  StopAllRoutines();
+  Stop();
 }
 
-engine::Routine StartDistributeCardManager::Deal() {
-  co_await engine::WaitSeconds(kLeadIn);
+void StartDistributeCardManager::Stop() {
+  StopRoutine(step_);
+  step_ = 0;
+  order_.clear();
+  next_ = 0;
+}
+
+void StartDistributeCardManager::BeginDeal() {
+  step_ = 0;
   TeenPattiContext& table = contexts->teenPatti;
   if (!table.hasTeenPattiConfigs() || table.teenPattiConfigs().value == nullptr ||
       !table.hasCardSpawnPosition() || table.cardSpawnPosition().value == nullptr)
-    co_return;
-  const TeenPattiConfigs& configs = *table.teenPattiConfigs().value;
-  engine::Object* spawn = table.cardSpawnPosition().value;
-  // The snapshot keeps ids, not entities: a player who leaves during the deal is simply not found.
-  std::vector<std::pair<int, std::string>> players;
-  for (ecs::Entity* e : playersGroup->GetEntities()) {
+    return;
+  order_.clear();
+  for (ecs::Entity* e : playersGroup->GetEntities(snapshot_)) {
     auto* p = static_cast<TeenPattiEntity*>(e);
-    players.emplace_back(p->viewIndex().value, p->playerId().Value);
+    order_.emplace_back(p->viewIndex().value, p->playerId().Value);
+    // Also whoever joined the hand during the lead-in: no card has landed yet.
+    if (PlayerViewHolder* view = PlayerViewHolder::Of(p->playerView().value)) view->ExpectDeal();
   }
-  if (players.empty()) co_return;
-  std::stable_sort(players.begin(), players.end(),
+  if (order_.empty()) return;
+  std::stable_sort(order_.begin(), order_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  const float d = kPassSeconds / static_cast<float>(players.size());
-  for (int r = 0; r < 3; ++r) {
-    for (const auto& entry : players) {
-      TeenPattiEntity* player = ContextsExtensions::GetEntityWithPlayerId(table, entry.second);
-      if (player == nullptr || !player->isPlayerActive() || !player->hasPlayerView()) continue;
-      PlayerViewHolder* view = PlayerViewHolder::Of(player->playerView().value);
-      if (view == nullptr || static_cast<int>(view->cards.size()) <= r) continue;
-      AudioService::Singleton().Play(SoundType::CardDistribution, 0);
-      engine::Image* slot = view->cards[static_cast<std::size_t>(r)];
-      if (configs.Card != nullptr) {
-        // Flown above the table rather than under the slot, which stays hidden until the card lands.
-        engine::Object& flying = GetEngine().Instantiate(*configs.Card, spawn->Parent());
-        flying.SetActive(true);
-        flying.SetWorldPosition(spawn->WorldPosition());
-        engine::Engine& eng = GetEngine();
-        eng.GetTweens()
-            .Move(flying, slot->GetObject().WorldPosition(), d)
-            .OnComplete([slot, &flying, &eng, back = configs.backCard] {
-              slot->GetObject().SetActive(true);
-              slot->SetSprite(back);
-              eng.Destroy(flying);
-            });
+  cardSeconds_ = kPassSeconds / static_cast<float>(order_.size());
+  next_ = 0;
+  DealNext();
+}
+
+void StartDistributeCardManager::DealNext() {
+  step_ = 0;
+  TeenPattiContext& table = contexts->teenPatti;
+  const std::size_t total = order_.size() * kPasses;
+  // Seats left empty since the deal began are passed over without a wait.
+  while (next_ < total) {
+    const std::size_t pass = next_ / order_.size();
+    const std::string& id = order_[next_ % order_.size()].second;
+    ++next_;
+    TeenPattiEntity* player = ContextsExtensions::GetEntityWithPlayerId(table, id);
+    if (player == nullptr || !player->isPlayerActive() || !player->hasPlayerView()) continue;
+    PlayerViewHolder* view = PlayerViewHolder::Of(player->playerView().value);
+    if (view == nullptr || view->cards.size() <= pass) continue;
+    AudioService::Singleton().Play(SoundType::CardDistribution, 0);
+    TeenPattiConfigs& configs = *table.teenPattiConfigs().value;
+    engine::Object* spawn = table.cardSpawnPosition().value;
+    if (configs.Card != nullptr) {
+      // Flown above the table rather than under the slot, which stays hidden until the card lands.
+      engine::Object* flying = nullptr;
+      if (!configs.idleCards.empty()) {
+        flying = configs.idleCards.back();
+        configs.idleCards.pop_back();
+      } else {
+        flying = &GetEngine().Instantiate(*configs.Card, spawn->Parent());
       }
-      co_await engine::WaitSeconds(d);
+      flying->SetActive(true);
+      flying->SetWorldPosition(spawn->WorldPosition());
+      engine::Image& slot = *view->cards[pass];
+      TeenPattiConfigs* pool = &configs;
+      GetEngine()
+          .GetTweens()
+          .Move(*flying, slot.GetObject().WorldPosition(), cardSeconds_)
+          .OnComplete([view, pass, flying, pool] {
+            view->LandCard(pass);
+            flying->SetActive(false);
+            pool->idleCards.push_back(flying);
+          });
     }
+    if (next_ < total) step_ = Invoke(cardSeconds_, [this] { DealNext(); });
+    return;
   }
 }

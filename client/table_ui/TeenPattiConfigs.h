@@ -13,6 +13,7 @@ class TeenPattiConfigs final : public engine::Component {
  public:
   engine::Object* Card = nullptr;  // inactive template; its copies fly from the spawn point to the seats
   engine::Sprite backCard;
+  std::vector<engine::Object*> idleCards;         // copies of `Card` that have landed, for the next deals
   engine::Object* bootAmountPopup = nullptr;      // inactive template of an amount flying to or from the pot
   std::vector<engine::Object*> idleAmountPopups;  // copies whose flight is over, for the next flights
 };

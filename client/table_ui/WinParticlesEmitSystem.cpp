@@ -23,7 +23,8 @@ WinParticlesEmitSystem::WinParticlesEmitSystem(Contexts& contexts)
     : ReactiveSystem(contexts.teenPatti.CreateCollector(
           {ecs::AddedOrRemoved(M::AllOf({L::Player, L::PlayerView, L::Winner})),
            ecs::Added(M::ResetGame())})),
-      _contexts(contexts) {}
+      _contexts(contexts),
+      _seated(contexts.teenPatti.GetGroup(M::AllOf({L::Player, L::PlayerView}))) {}
 
 void WinParticlesEmitSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   TeenPattiContext& table = _contexts.teenPatti;
@@ -54,7 +55,7 @@ void WinParticlesEmitSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
       }
     }
     if (e->isResetGame()) {
-      for (TeenPattiEntity* p : table.GetGroup(M::AllOf({L::Player, L::PlayerView})).GetEntities(_snapshot))
+      for (TeenPattiEntity* p : _seated.GetEntities(_snapshot))
         if (PlayerViewHolder* view = PlayerViewHolder::Of(p->playerView().value))
           SetActive(view->winningParticles, false);
       SetActive(panel, false);

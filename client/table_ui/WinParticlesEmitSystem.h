@@ -17,5 +17,6 @@ class WinParticlesEmitSystem final : public ecs::ReactiveSystem<TeenPattiEntity>
 
  private:
   Contexts& _contexts;
+  ecs::Group& _seated;
   std::vector<TeenPattiEntity*> _snapshot;
 };

@@ -44,7 +44,8 @@ bool Collector::Wants(const Group& group, bool added) const {
 
 void Collector::CollectNew(Entity& entity) {
   std::uint32_t slot = entity.slot();
-  if (slot >= marked_.size()) marked_.resize(slot + 1, 0);
+  if (slot >= marked_.size())
+    marked_.resize(groups_.empty() ? std::size_t{slot} + 1 : groups_.front().first->SlotRoom(slot), 0);
   marked_[slot] = 1;
   entity.Retain(this);
   collected_.push_back(&entity);

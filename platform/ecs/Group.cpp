@@ -66,7 +66,7 @@ void Group::CountValueReader(int delta) {
 
 void Group::Insert(Entity& entity) {
   std::uint32_t slot = entity.slot();
-  if (slot >= positions_.size()) positions_.resize(slot + 1, 0);
+  if (slot >= positions_.size()) positions_.resize(SlotRoom(slot), 0);
   entities_.push_back(&entity);
   slots_.push_back(slot);
   positions_[slot] = static_cast<std::uint32_t>(entities_.size());

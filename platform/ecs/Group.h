@@ -114,6 +114,12 @@ class Group {
   void RequireAllOf(int index) const;
   // ContainsEntity for an entity of this group's own context, whose slot alone identifies it.
   bool HoldsSlot(std::uint32_t slot) const { return slot < positions_.size() && positions_[slot] != 0; }
+  // The size for a list by entity slot that must hold `slot`: every row of the context's component table,
+  // so that such lists grow only when the table does (rarely, by doubling), not with each new slot seen.
+  std::size_t SlotRoom(std::uint32_t slot) const {
+    const std::size_t rows = table_ != nullptr ? table_->stride() : 0;
+    return rows > slot ? rows : std::size_t{slot} + 1;
+  }
   void CountValueReader(int delta);
   // Calls `observerCall(observer)` for every observer but collectors, and collects the entity into
   // every collector that wants the event (`added`: an add or a replace, otherwise a removal).

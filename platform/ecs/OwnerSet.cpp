@@ -18,7 +18,10 @@ void OwnerSet::EraseAt(std::size_t hole) {
 }
 
 void OwnerSet::Grow() {
-  const std::size_t capacity = slots_ ? (mask_ + 1) * 2 : 8;
+  // Room for eight holders from the start: an event entity of a busy pipeline is held by its context and
+  // the collectors of every system reacting to it, and the set would otherwise grow again on each entity
+  // the context reuses for such an event.
+  const std::size_t capacity = slots_ ? (mask_ + 1) * 2 : 16;
   std::unique_ptr<const void*[]> old = std::move(slots_);
   const std::size_t oldCapacity = old ? mask_ + 1 : 0;
   slots_ = std::make_unique<const void*[]>(capacity);

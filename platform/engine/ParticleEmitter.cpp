@@ -70,6 +70,7 @@ void ParticleEmitter::Draw(DrawContext& ctx) {
   if (!dot_) dot_ = Texture::RoundedRect(ctx.renderer.Get(), 32, 32, 16);
   if (!dot_) return;
   Vec2 c = ctx.rect.Center();
+  const Rect& clip = ctx.renderer.CurrentClip();
   for (const auto& p : pool_) {
     if (!p.alive) continue;
     float t = p.age / p.life;
@@ -78,6 +79,11 @@ void ParticleEmitter::Draw(DrawContext& ctx) {
     Color col{lerp(colorStart.r, colorEnd.r), lerp(colorStart.g, colorEnd.g), lerp(colorStart.b, colorEnd.b),
               lerp(colorStart.a, colorEnd.a)};
     Rect dst{c.x + p.p.x * ctx.map.sx - size / 2, c.y + p.p.y * ctx.map.sy - size / 2, size, size};
+    // A spark crossing the edge of the drawing area is left out: the software renderer would make a new
+    // surface for each such scaled copy, every frame. A spark is a few pixels; it leaves a frame early.
+    if (dst.x < clip.x || dst.y < clip.y || dst.x + dst.w > clip.x + clip.w ||
+        dst.y + dst.h > clip.y + clip.h)
+      continue;
     ctx.renderer.DrawTexture(*dot_, {0, 0, 32, 32}, dst, col, ctx.alpha);
   }
 }

@@ -42,8 +42,17 @@ const ::LanguageList& LanguageManager::LanguageList() {
 }
 
 std::string LanguageManager::GetString(std::string_view key, std::string_view defaultValue) {
+  std::string result;
+  GetStringInto(result, key, defaultValue);
+  return result;
+}
+
+void LanguageManager::GetStringInto(std::string& out, std::string_view key, std::string_view defaultValue) {
   const auto* element = LanguageList().Find(key);
-  if (element == nullptr) return std::string(defaultValue);
+  if (element == nullptr) {
+    out.assign(defaultValue);
+    return;
+  }
 
   const Language language = GetLanguage();
   std::string_view text = defaultValue;
@@ -54,15 +63,18 @@ std::string LanguageManager::GetString(std::string_view key, std::string_view de
     }
   }
   const auto* font = LanguageList().FindFont(language);
-  if (font == nullptr) return std::string(text);
-  std::string result;
-  result.reserve(font->value.size() + text.size() + 7);
-  result.append("<font=").append(font->value).append(">").append(text);
-  return result;
+  out.clear();
+  out.reserve(text.size() + (font != nullptr ? font->value.size() + 7 : 0));
+  if (font != nullptr) out.append("<font=").append(font->value).append(">");
+  out.append(text);
 }
 
 std::string LanguageManager::Convert(std::string_view value) {
   return GetString(value, value);
+}
+
+void LanguageManager::ConvertInto(std::string& out, std::string_view value) {
+  GetStringInto(out, value, value);
 }
 
 std::string LanguageManager::Format(std::string_view key, std::string_view defaultValue,

@@ -31,6 +31,10 @@ class LanguageManager {
   static std::string GetString(std::string_view key, std::string_view defaultValue);
   // GetString(value, value): for texts that are their own key, such as the last actions the server sends.
   static std::string Convert(std::string_view value);
+  // GetString and Convert into `out`, replacing what it held: for texts that change every hand. `out` must
+  // not hold the key or the default.
+  static void GetStringInto(std::string& out, std::string_view key, std::string_view defaultValue);
+  static void ConvertInto(std::string& out, std::string_view value);
   // GetString with "{0}", "{1}", ... replaced by `args` in order (a placeholder without an argument stays).
   static std::string Format(std::string_view key, std::string_view defaultValue,
                             const std::vector<std::string>& args);

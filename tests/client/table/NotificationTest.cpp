@@ -131,6 +131,16 @@ TEST_F(NotificationTest, EachGameStateMakesItsEventsInOrderAndSetsTheWaitingPane
   for (ecs::Entity* e : contexts.teenPatti.GetEntities(M::CollectBootCommand()))
     bootValue = static_cast<TeenPattiEntity*>(e)->collectBootCommand().value;
   EXPECT_EQ(bootValue, -1) << "destroyed at the end of its pass";
+  // Each later countdown takes the place of the one before: one is kept, however many hands are played.
+  for (int time : {9, 8, 7}) {
+    countdown->PutInt("time", time);
+    Notify(countdown);
+  }
+  ASSERT_EQ(contexts.teenPatti.GetGroup(M::StartCountDown()).count(), 1u);
+  EXPECT_EQ(static_cast<TeenPattiEntity*>(*contexts.teenPatti.GetGroup(M::StartCountDown()).begin())
+                ->startCountDown()
+                .value,
+            7);
 }
 
 TEST_F(NotificationTest, AResultIsSeenInItsPassClearsTurnsAndDealersAndIsGone) {

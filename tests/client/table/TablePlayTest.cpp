@@ -9,6 +9,7 @@
 #include "client/net/CommandType.h"
 #include "client/services/audio/SoundBank.h"
 #include "client/table/AddPlayerSystem.h"
+#include "client/table/TableTexts.h"
 #include "client/table_ui/DealerChangeHandler.h"
 #include "client/table_ui/TableArt.h"
 #include "client/table_ui/TeenPattiConfigs.h"
@@ -46,6 +47,29 @@ TEST(ChipsTextTest, GroupsThousandsWithoutDecimals) {
       {2999, "₹ 2,999"}, {1234567, "₹ 1,234,567"}, {-1500, "₹ -1,500"}};
   for (const auto& [chips, text] : cases)
     EXPECT_EQ(PlayerViewHolder::ChipsText(chips), text);
+}
+
+// "{0}" and "{1}" take their values once each, left to right; a value is never read again for placeholders.
+TEST(TableTextsTest, FormatFillsEachPlaceholderOnce) {
+  struct Case {
+    const char* text;
+    const char* first;
+    const char* second;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Game will start in {0} seconds..", "7", "", "Game will start in 7 seconds.."},
+      {"{1} / {0}{0}", "a", "b", "b / aa"},
+      {"{0} and {1}", "{1}", "x", "{1} and x"},
+      {"{2} {0", "a", "b", "{2} {0"},
+      {"", "a", "b", ""},
+  };
+  std::string out = "left over";
+  for (const Case& c : cases) {
+    tabletexts::FormatInto(out, c.text, c.first, c.second);
+    EXPECT_EQ(out, c.out) << c.text;
+    EXPECT_EQ(tabletexts::Format(c.text, c.first, c.second), c.out) << c.text;
+  }
 }
 
 class TablePlayTest : public testsupport::TableFixture {
@@ -306,10 +330,28 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   for (TeenPattiEntity* p : Seated())
     if (p->isPlayerActive()) inHand.push_back(SeatOf(p));
   std::sort(inHand.begin(), inHand.end());
+  // A hand packed while its cards are still flying takes no more of them (a slow frame rate lets the bots
+  // act during the deal): the deal is followed to the seats that stay in.
+  std::set<int> packed;
+  const auto stayingIn = [&] {
+    std::vector<int> seats;
+    for (int seat : inHand)
+      if (!packed.count(seat)) seats.push_back(seat);
+    return seats;
+  };
+  const auto landedInStayingSeats = [&] {
+    std::vector<std::pair<int, int>> kept;
+    for (const auto& landing : landings)
+      if (!packed.count(landing.first)) kept.push_back(landing);
+    return kept;
+  };
   ASSERT_TRUE(FramesUntil(
       [&] {
         check();
-        dealt = dealt || landings.size() >= 3 * inHand.size();
+        if (!dealt)
+          for (TeenPattiEntity* p : Seated())
+            if (p->isPlayerPack()) packed.insert(SeatOf(p));
+        dealt = dealt || landedInStayingSeats().size() >= 3 * stayingIn().size();
         // Once dealt, the local player looks at his cards: his faces show, nobody else's.
         if (dealt && !asked && RoomState() == "Running" && me->isPlayerActive() && !me->isPlayerPack()) {
           asked = true;
@@ -321,10 +363,12 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   EXPECT_EQ(failure, "");
   EXPECT_TRUE(countdownSeen);
   ASSERT_GE(inHand.size(), 2u);
-  ASSERT_GE(landings.size(), 3 * inHand.size());
-  for (std::size_t i = 0; i < 3 * inHand.size(); ++i) {
-    EXPECT_EQ(landings[i].second, static_cast<int>(i / inHand.size())) << "pass by pass";
-    EXPECT_EQ(landings[i].first, inHand[i % inHand.size()]) << "seats in scene order";
+  const std::vector<int> dealtTo = stayingIn();
+  const std::vector<std::pair<int, int>> landed = landedInStayingSeats();
+  ASSERT_GE(landed.size(), 3 * dealtTo.size());
+  for (std::size_t i = 0; i < 3 * dealtTo.size(); ++i) {
+    EXPECT_EQ(landed[i].second, static_cast<int>(i / dealtTo.size())) << "pass by pass";
+    EXPECT_EQ(landed[i].first, dealtTo[i % dealtTo.size()]) << "seats in scene order";
   }
   EXPECT_GE(turnsSeen.size(), 2u) << "the turn went round";
   EXPECT_TRUE(asked);

@@ -13,8 +13,11 @@
 #include "client/services/screens/Toast.h"
 #include "client/table_ui/ButtonType.h"
 #include "client/table_ui/CheckLowBalanceSystem.h"
+#include "client/table_ui/ChipAmount.h"
 #include "client/table_ui/InputManager.h"
+#include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/Automation.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Toggle.h"
 #include "protocol/ParamObject.h"
@@ -198,6 +201,70 @@ TEST_F(TablePlayPanelsTest, ATableShowEndsTheHandWithEveryoneStillIn) {
   EXPECT_EQ(hand.actions, std::vector<std::string>{"TableShow"});
   EXPECT_FALSE(hand.winners.empty());
   EXPECT_EQ(hand.after, hand.ledger);
+}
+
+// A bet that brings the pot to the table's limit ends the hand: every hand still in is shown, the best
+// wins, and the chips shown are the ledger's.
+class PotLimitTest : public TablePlayPanelsTest {
+ protected:
+  // Four boots of 10 make 40: one or two bets reach the limit. The result stays a second, so that every
+  // frame of it can be looked at.
+  PotLimitTest() {
+    game.table.potLimit = 60;
+    game.table.resultSeconds = 25;
+  }
+};
+
+TEST_F(PotLimitTest, ABetReachingThePotLimitShowsEveryHandStillIn) {
+  SitDown();
+  const auto& back = Table().teenPattiConfigs().value->backCard;
+  auto& potLabel = *Find("Canvas/Table/PotAmount")->GetComponent<engine::Label>();
+  bool reached = false;
+  for (int i = 1; i <= 6 && !reached; ++i) {
+    // The pot as the winners were paid it: the last bet's pot may never reach the screen, when the result
+    // follows it in the same frame.
+    std::int64_t paidOut = 0;
+    bool shown = false, result = false;
+    std::set<std::string> stillIn, faces;
+    const auto watch = [&] {
+      const std::string state = RoomState();
+      const std::int64_t pot = Room().roomPotAmount().value;
+      if (state == "Running" && pot > 0) EXPECT_EQ(potLabel.Text(), ChipAmount(pot));
+      if (state != "Result") return;
+      if (!result) {
+        result = true;
+        for (TeenPattiEntity* p : Seated()) {
+          if (p->isPlayerActive() && !p->isPlayerPack()) stillIn.insert(NameOf(p));
+          const std::string action = p->hasPlayerLastAction() ? Plain(p->playerLastAction().value) : "";
+          shown = shown || action == "Show" || action == "Table Show";
+        }
+      }
+      std::int64_t paid = 0;
+      for (TeenPattiEntity* p : Seated()) {
+        if (p->isWinner() && p->hasLastWinningAmount()) paid += p->lastWinningAmount().value;
+        bool up = true;
+        for (engine::Image* card : PlayerViewHolder::Of(p->playerView().value)->cards)
+          up = up && card->GetObject().ActiveSelf() && card->sprite.texture != back.texture;
+        if (up) faces.insert(NameOf(p));
+      }
+      paidOut = std::max(paidOut, paid);
+    };
+    const Hand hand = PlayHand(
+        [&](TeenPattiEntity*) -> engine::Button* {
+          return Usable(Panel().btnChaal) ? Panel().btnChaal : PackButton();
+        },
+        true, watch);
+    std::cout << "hand " << i << ": " << hand.Print() << "; paid out " << paidOut << "\n";
+    EXPECT_EQ(hand.after, hand.ledger);
+    if (paidOut < Room().roomPotLimit().value || stillIn.size() < 2 || shown) continue;
+    reached = true;
+    EXPECT_EQ(faces, stillIn) << "every hand still in is shown";
+    ASSERT_FALSE(hand.winners.empty());
+    for (const std::string& winner : hand.winners)
+      EXPECT_TRUE(stillIn.count(winner)) << winner << " won without being in the hand";
+  }
+  EXPECT_EQ(Room().roomPotLimit().value, 60);
+  EXPECT_TRUE(reached) << "no hand ended at the pot limit";
 }
 
 // Sitting out from the switch: the hands that follow are dealt without the local player, who gets no bet

@@ -45,7 +45,7 @@ class TableScreensTest : public testsupport::TableFixture, public ::testing::Wit
   int FlightCount() {
     int n = 0;
     for (engine::Object* child : Find("Canvas/Table")->Children())
-      n += child->Name().rfind("FlyingCard", 0) == 0 ? 1 : 0;
+      n += child->Name().rfind("FlyingCard", 0) == 0 && child->ActiveSelf() ? 1 : 0;
     return n;
   }
   bool FacesShown() {
