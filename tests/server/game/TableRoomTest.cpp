@@ -400,13 +400,18 @@ TEST_F(TableRoomTest, ARefusedRejoinLeavesTheHandHeLeftToBeBooked) {
       EXPECT_EQ(Account("asha" + tag).balance, c.keep - 100);
     }
     PackUntilResult(stayers);
-    // The hand is booked: the winner holds the boots of all who played it.
-    const auto players_ = static_cast<std::int64_t>(players.size());
+    // The hand is booked: its winner holds the boots of all who played it. Who played it besides the
+    // leaver depends on who sat down before its countdown ran out, but the stayers' own boots only
+    // move among them: together they hold what they brought and the leaver's boot.
     ASSERT_TRUE(Pump([&] {
+      std::int64_t held = 0;
+      bool won = false;
       for (auto* s : stayers) {
-        if (Account(names_[s]).atTables == kGrant + 100 * (players_ - 1)) return true;
+        const auto stake = Account(names_[s]).atTables;
+        held += stake;
+        won = won || stake > kGrant;
       }
-      return false;
+      return won && held == kGrant * static_cast<std::int64_t>(stayers.size()) + 100;
     }));
     const auto a = Account("asha" + tag);
     EXPECT_EQ(a.balance + a.atTables, c.keep - 100);
