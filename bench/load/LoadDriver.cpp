@@ -6,9 +6,11 @@
 // (the measured window). The driver reports its own processor time beside the server's: a player loop
 // busy most of the window means the figures measure the driver, and it says so.
 //
-//   load_driver [players=200] [seconds=10] [player loops=auto] [server threads=4]
-//   (auto: one loop per 1,250 players, at least 2, at most half the machine's cores)
+//   load_driver [players=200] [seconds=10] [player loops=auto] [server threads=4] [server cpus] [player cpus]
+//   (auto: one loop per 1,250 players, at least 2, at most the cores the players may run on; cpus as
+//   taskset takes them, e.g. 9-11 or 0,2,4-6: the server and the players each keep to their own)
 #include <poll.h>
+#include <sched.h>
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -60,6 +62,50 @@ double Percentile(std::vector<double> v, double p) {
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
+// Keeps this process (and what it starts) to the listed processors ("9-11", "0,2,4-6"); "" or "-" leaves
+// it where it is. False when the list cannot be read or applied.
+bool PinTo(const std::string& cpus) {
+  if (cpus.empty() || cpus == "-") return true;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::size_t at = 0;
+  while (at < cpus.size()) {
+    char* end = nullptr;
+    const long first = std::strtol(cpus.c_str() + at, &end, 10);
+    long last = first;
+    if (end == cpus.c_str() + at) return false;
+    at = static_cast<std::size_t>(end - cpus.c_str());
+    if (at < cpus.size() && cpus[at] == '-') {
+      last = std::strtol(cpus.c_str() + at + 1, &end, 10);
+      at = static_cast<std::size_t>(end - cpus.c_str());
+    }
+    if (first < 0 || last < first || last >= CPU_SETSIZE) return false;
+    for (long c = first; c <= last; ++c)
+      CPU_SET(static_cast<int>(c), &set);
+    if (at < cpus.size() && cpus[at] != ',') return false;
+    if (at < cpus.size()) ++at;
+  }
+  return ::sched_setaffinity(0, sizeof(set), &set) == 0;
+}
+
+// The processors this process may run on.
+int UsableCores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof(set), &set) != 0)
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, CPU_COUNT(&set));
+}
+
+// As many descriptors as the hard limit allows: each player, and each of the server's sessions, is one.
+long RaiseFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  return static_cast<long>(limit.rlim_cur);
+}
+
 double CpuSeconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -104,23 +150,39 @@ int RunPlayersProcess(loadbench::PlayerOptions options, int phases) {
 }
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--players" && argc > 6) {
+  if (argc > 1 && std::string(argv[1]) == "--players" && argc > 7) {
     spdlog::set_level(spdlog::level::warn);
+    if (!PinTo(argv[7])) {
+      std::fprintf(stderr, "load_driver: cannot keep the players to processors %s\n", argv[7]);
+      return 1;
+    }
+    const long files = RaiseFileLimit();
     loadbench::PlayerOptions options;
     options.port = static_cast<std::uint16_t>(std::atoi(argv[2]));
     options.players = std::atoi(argv[3]);
     options.seconds = std::atoi(argv[4]);
-    options.threads = std::max(1, std::atoi(argv[5]));
+    options.threads = std::atoi(argv[5]);
+    if (options.threads <= 0)
+      options.threads = std::clamp((options.players + 1249) / 1250, 2, std::max(2, UsableCores()));
+    std::printf("players' process: %d loops on %d processors, %ld descriptors allowed\n", options.threads,
+                UsableCores(), files);
     return RunPlayersProcess(options, std::atoi(argv[6]));
   }
   const int clients = argc > 1 ? std::atoi(argv[1]) : 200;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
-  const int cores = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  const int autoLoops = std::clamp((clients + 1249) / 1250, 2, std::max(2, cores / 2));
-  const int threads =
-      std::max(1, argc > 3 && std::string(argv[3]) != "auto" ? std::atoi(argv[3]) : autoLoops);
+  // 0: the players' process picks, from the processors it may use.
+  const int threads = argc > 3 && std::string(argv[3]) != "auto" ? std::max(1, std::atoi(argv[3])) : 0;
   const int serverThreads = std::max(1, argc > 4 ? std::atoi(argv[4]) : 4);
+  const std::string serverCpus = argc > 5 ? argv[5] : "";
+  const std::string playerCpus = argc > 6 ? argv[6] : "";
   spdlog::set_level(spdlog::level::warn);
+  if (!PinTo(serverCpus)) {
+    std::fprintf(stderr, "load_driver: cannot keep the server to processors %s\n", serverCpus.c_str());
+    return 1;
+  }
+  const long files = RaiseFileLimit();
+  std::printf("server: %d network threads on %d processors%s%s, %ld descriptors allowed\n", serverThreads,
+              UsableCores(), serverCpus.empty() ? "" : " ", serverCpus.c_str(), files);
 
   const auto folder = std::filesystem::temp_directory_path() / ("tp-load-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -165,13 +227,14 @@ int main(int argc, char** argv) {
                                    std::to_string(clients),
                                    std::to_string(seconds),
                                    std::to_string(threads),
-                                   ""};
+                                   "",
+                                   playerCpus.empty() ? "-" : playerCpus};
   int phases[2];
   if (::pipe(phases) != 0) {
     std::fprintf(stderr, "load_driver: cannot make a pipe\n");
     return 1;
   }
-  args.back() = std::to_string(phases[1]);
+  args[6] = std::to_string(phases[1]);
   std::vector<char*> argvChild;
   for (auto& a : args)
     argvChild.push_back(a.data());
