@@ -17,12 +17,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,11 +65,10 @@ double Percentile(std::vector<double> v, double p) {
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-// Keeps this process (and what it starts) to the listed processors ("9-11", "0,2,4-6"); "" or "-" leaves
-// it where it is. False when the list cannot be read or applied.
-bool PinTo(const std::string& cpus) {
-  if (cpus.empty() || cpus == "-") return true;
-  cpu_set_t set;
+// Reads a processor list as taskset takes it ("9-11", "0,2,4-6") into `set`; "" or "-" is the processors
+// this process may use now.
+bool ParseCpus(const std::string& cpus, cpu_set_t& set) {
+  if (cpus.empty() || cpus == "-") return ::sched_getaffinity(0, sizeof(set), &set) == 0;
   CPU_ZERO(&set);
   std::size_t at = 0;
   while (at < cpus.size()) {
@@ -85,7 +87,50 @@ bool PinTo(const std::string& cpus) {
     if (at < cpus.size() && cpus[at] != ',') return false;
     if (at < cpus.size()) ++at;
   }
-  return ::sched_setaffinity(0, sizeof(set), &set) == 0;
+  return true;
+}
+
+// Keeps this process (and what it starts) to the listed processors; "" or "-" leaves it where it is.
+// False when the list cannot be read or applied.
+bool PinTo(const std::string& cpus) {
+  if (cpus.empty() || cpus == "-") return true;
+  cpu_set_t set;
+  return ParseCpus(cpus, set) && ::sched_setaffinity(0, sizeof(set), &set) == 0;
+}
+
+// Clock ticks the processors of `set` have been busy (not idle, not waiting for the disk) since boot.
+double BusySeconds(const cpu_set_t& set) {
+  std::ifstream stat("/proc/stat");
+  std::string line;
+  double ticks = 0;
+  while (std::getline(stat, line)) {
+    if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3])))
+      continue;
+    std::istringstream fields(line.substr(3));
+    int cpu = -1;
+    double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    fields >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    if (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &set))
+      ticks += user + nice + system + irq + softirq + steal;
+  }
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The processor time of another process so far (its threads, not its children), from /proc/<pid>/stat.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');  // the name may hold spaces
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atof(field.c_str());
+    if (i == 15) stime = std::atof(field.c_str());
+  }
+  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // The processors this process may run on.
@@ -250,7 +295,14 @@ int main(int argc, char** argv) {
   const auto started = Clock::now();
   // The server's processor time and the clock when each phase of the players began.
   double cpuAt[3] = {-1, -1, -1};
+  double playersCpuAt[3] = {0, 0, 0};
+  double busyAt[3] = {0, 0, 0};
   Clock::time_point at[3];
+  // Other processes on the same processors take time from both sides: the run says how much.
+  cpu_set_t runCpus;
+  cpu_set_t playerSet;
+  ParseCpus(serverCpus, runCpus);
+  if (ParseCpus(playerCpus, playerSet)) CPU_OR(&runCpus, &runCpus, &playerSet);
   long peak = baseline;
   int status = 0;
   bool phasesOpen = true;
@@ -262,8 +314,11 @@ int main(int argc, char** argv) {
       if (::read(phases[0], &byte, 1) != 1) {
         phasesOpen = false;
       } else if (byte >= '0' && byte <= '2') {
-        cpuAt[byte - '0'] = CpuSeconds();
-        at[byte - '0'] = Clock::now();
+        const int phase = byte - '0';
+        cpuAt[phase] = CpuSeconds();
+        playersCpuAt[phase] = ProcessCpuSeconds(child);
+        busyAt[phase] = BusySeconds(runCpus);
+        at[phase] = Clock::now();
       }
     } else if (!phasesOpen) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -287,6 +342,15 @@ int main(int argc, char** argv) {
     const double play = std::chrono::duration<double>(at[2] - at[1]).count();
     std::printf("server processor time, play: %.2f s in %.1f s (%.0f%% of one core)\n", cpuAt[2] - cpuAt[1],
                 play, play > 0 ? 100.0 * (cpuAt[2] - cpuAt[1]) / play : 0.0);
+    if (play > 0) {
+      const double busy = (busyAt[2] - busyAt[1]) / play;
+      const double server = (cpuAt[2] - cpuAt[1]) / play;
+      const double players = (playersCpuAt[2] - playersCpuAt[1]) / play;
+      std::printf(
+          "the run's %d processors over the window: %.2f cores busy, of which the server %.2f, the players "
+          "%.2f, other processes %.2f\n",
+          CPU_COUNT(&runCpus), busy, server, players, std::max(0.0, busy - server - players));
+    }
   }
   server->Stop();
   tables->Shutdown();
