@@ -128,7 +128,7 @@ bool TableRoom::Open() {
         if (auto self = weak.lock()) self->Handle(r);
       });
     }
-    if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room);
+    if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room, storeWorker_);
     room.SetClientVariablesHandler(
         [weak](net::Room&, const std::shared_ptr<net::User>& u, const protocol::ParamObject& vars) {
           if (auto self = weak.lock()) self->OnClientVariables(u, vars);
