@@ -456,7 +456,7 @@ void TableRoom::Flush() {
 void TableRoom::Route(TableEvent event) {
   if (const auto* hand = std::get_if<HandSettlement>(&event)) {
     // Nothing that follows a hand goes out before the hand is booked: no client sees a result the
-    // store does not hold yet. The table itself plays on meanwhile.
+    // store does not hold yet. The strand is not held meanwhile: commands and leaves are still taken.
     BookHand(*hand);
     held_.push_back(std::move(event));
   } else if (const auto* released = std::get_if<SeatReleased>(&event)) {
