@@ -39,7 +39,8 @@ TableDirectory::TableDirectory(net::Zone& zone, lobby::LobbyModule& lobby, GameC
       codeState_(config_.seed.value_or(0) ^ 0x5eed),
       runId_(std::chrono::duration_cast<std::chrono::milliseconds>(
                  std::chrono::system_clock::now().time_since_epoch())
-                 .count()) {}
+                 .count()),
+      storeWorker_(std::make_shared<lobby::StoreWorker>()) {}
 
 TableDirectory::~TableDirectory() = default;
 
@@ -57,6 +58,7 @@ std::vector<store::StakeDisagreement> TableDirectory::Shutdown() {
   const auto tables = Tables();
   for (const auto& table : tables)
     table->Shutdown();
+  storeWorker_->Drain();
   std::vector<store::StakeDisagreement> found;
   std::set<std::string> open;
   for (const auto& table : tables) {
@@ -183,18 +185,24 @@ std::shared_ptr<TableRoom> TableDirectory::OpenTable(const lobby::BootTable& boo
   }
   std::weak_ptr<TableDirectory> weak = weak_from_this();
   const std::string ledgerKey = LedgerKeyPrefix() + std::to_string(number);
+  const auto closed = [weak](const TableRoom& room) {
+    auto self = weak.lock();
+    if (!self) return;
+    std::lock_guard lock(self->mutex_);
+    const auto it = self->tables_.find(room.Code());
+    if (it != self->tables_.end() && it->second.get() == &room) self->tables_.erase(it);
+  };
+  const auto seats = [weak](const TableRoom& room) {
+    if (auto self = weak.lock()) self->ListSeats(room);
+  };
   auto table = std::make_shared<TableRoom>(zone_, lobby_, config_, boot, code, isPrivate, number, ledgerKey,
-                                           [weak](const TableRoom& closed) {
-                                             auto self = weak.lock();
-                                             if (!self) return;
-                                             std::lock_guard lock(self->mutex_);
-                                             const auto it = self->tables_.find(closed.Code());
-                                             if (it != self->tables_.end() && it->second.get() == &closed)
-                                               self->tables_.erase(it);
-                                           });
+                                           storeWorker_, closed, seats);
   if (!table->Open()) return nullptr;
-  std::lock_guard lock(mutex_);
-  tables_[code] = table;
+  {
+    std::lock_guard lock(mutex_);
+    tables_[code] = table;
+  }
+  ListSeats(*table);
   spdlog::info("tables: opened {} (boot {}{})", table->RoomName(), boot.boot, isPrivate ? ", private" : "");
   return table;
 }
@@ -256,12 +264,7 @@ void TableDirectory::JoinByBoot(const net::ExtensionRequest& request) {
     return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {kJoinByBoot},
                   present ? "There is no table with that boot amount." : "\"boot_amount\" is missing.");
   }
-  std::shared_ptr<TableRoom> best;
-  for (const auto& table : Tables()) {
-    if (table->IsPrivate() || table->IsClosed() || table->Boot() != boot->boot) continue;
-    if (table->SeatsForPeople() <= 0) continue;
-    if (!best || table->PeopleSeated() > best->PeopleSeated()) best = table;
-  }
+  std::shared_ptr<TableRoom> best = FindSeat(boot->boot);
   if (!best) best = OpenTable(*boot, NewCode(), false);
   if (!best) {
     EndJoin(id);
@@ -296,6 +299,39 @@ void TableDirectory::JoinByReferral(const net::ExtensionRequest& request) {
     return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full.");
   }
   Seat(request.user, table, false, 0);
+}
+
+std::shared_ptr<TableRoom> TableDirectory::FindSeat(std::int64_t boot) const {
+  std::lock_guard lock(mutex_);
+  const auto found = withSeats_.find(boot);
+  if (found == withSeats_.end()) return nullptr;
+  for (const auto& [place, weak] : found->second) {
+    // The list follows every change of seats; the table's own counters have the last word.
+    auto table = weak.lock();
+    if (table && !table->IsClosed() && table->SeatsForPeople() > 0) return table;
+  }
+  return nullptr;
+}
+
+void TableDirectory::ListSeats(const TableRoom& table) {
+  std::lock_guard lock(mutex_);
+  const auto was = listed_.find(table.Number());
+  if (was != listed_.end()) {
+    const auto boot = withSeats_.find(was->second.boot);
+    boot->second.erase({-was->second.taken, table.Number()});
+    if (boot->second.empty()) withSeats_.erase(boot);
+  }
+  const int free = table.SeatsForPeople();
+  const auto open = tables_.find(table.Code());
+  if (table.IsPrivate() || table.IsClosed() || free <= 0 || open == tables_.end() ||
+      open->second.get() != &table) {
+    if (was != listed_.end()) listed_.erase(was);
+    return;
+  }
+  // Counted from the free seats, as the join reads them, the list's order follows the seats taken.
+  const int taken = Table::kSeats - free;
+  withSeats_[table.Boot()][{-taken, table.Number()}] = open->second;
+  listed_[table.Number()] = {table.Boot(), taken};
 }
 
 std::shared_ptr<TableDirectory> InstallTables(net::Zone& zone, lobby::LobbyModule& lobby,

@@ -10,6 +10,7 @@
 
 #include "protocol/Commands.h"
 #include "server/game/GameConfig.h"
+#include "server/lobby/StoreWorker.h"
 #include "server/net/RequestHandler.h"
 #include "server/net/fwd.h"
 #include "server/store/StoreRecords.h"
@@ -27,7 +28,11 @@ class TableRoom;
 // player there, and forgets tables that close. "req::join::teenpatti" ("boot_amount") picks the public
 // table of that boot with the most people and a seat for one more; "req::join::teenpatti::referral"
 // ("referral_code") joins the table of that code, or opens a private one with it when the request also
-// names a boot amount. Handlers run on the zone's strand; tables run on their rooms' strands.
+// names a boot amount. Handlers run on the zone's strand; tables run on their rooms' strands, and their
+// store calls on one store worker that the directory owns.
+//
+// The public tables with a free seat are kept by boot, fullest first, and updated whenever a table's
+// seats change, so a boot join finds its table without looking at every table.
 class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
  public:
   static constexpr const char* kJoinByBoot = protocol::request::kJoinTeenPatti.data();
@@ -38,10 +43,10 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
 
   // Registers the join requests on the zone; before the server starts.
   void Install();
-  // Stops every table's clock, then compares every table's seats with the store's stakes (a stake of this
-  // run that no open table accounts for is stuck and counts too): each difference is logged as an error
-  // and kept in the store for check-ledger. Returns the differences. Call after the server has stopped,
-  // before it is destroyed.
+  // Stops every table's clock, waits for the store calls they handed over, then compares every table's seats
+  // with the store's stakes (a stake of this run that no open table accounts for is stuck and counts too):
+  // each difference is logged as an error and kept in the store for check-ledger. Returns the differences.
+  // Call after the server has stopped, before it is destroyed.
   std::vector<store::StakeDisagreement> Shutdown();
 
   std::vector<std::shared_ptr<TableRoom>> Tables() const;
@@ -66,17 +71,29 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
   void Refuse(net::User& sender, std::int32_t code, const std::vector<std::string>& args,
               const std::string& message) const;
   bool AtAnotherTable(const net::ExtensionRequest& request) const;
+  // The fullest public table of the boot with a seat for one more; null when there is none.
+  std::shared_ptr<TableRoom> FindSeat(std::int64_t boot) const;
+  // Moves the table to where its seats now list it (or off the list: private, closed, full).
+  void ListSeats(const TableRoom& table);
 
   net::Zone& zone_;
   lobby::LobbyModule& lobby_;
   const GameConfig config_;
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<TableRoom>> tables_;  // by code
-  std::set<std::int32_t> joining_;                            // users whose join is on its way
+  // Public tables with a free seat: by boot, then (seats taken, fullest first; table number).
+  struct Listing {
+    std::int64_t boot = 0;
+    int taken = 0;
+  };
+  std::map<std::int64_t, std::map<std::pair<int, std::uint64_t>, std::weak_ptr<TableRoom>>> withSeats_;
+  std::map<std::uint64_t, Listing> listed_;  // by table number: where withSeats_ has it
+  std::set<std::int32_t> joining_;           // users whose join is on its way
   std::uint64_t nextNumber_ = 1;
   std::uint64_t codeState_;
   // Tells this run's tables from those of earlier runs in the store.
   const std::int64_t runId_;
+  const std::shared_ptr<lobby::StoreWorker> storeWorker_;
 };
 
 // What the server's main calls before Server::Start; keep the result until after Server::Stop.

@@ -83,7 +83,8 @@ class RequestReader {
 
 TableRoom::TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfig& config,
                      lobby::BootTable boot, std::string code, bool isPrivate, std::uint64_t number,
-                     std::string ledgerKey, ClosedHandler closed)
+                     std::string ledgerKey, std::shared_ptr<lobby::StoreWorker> storeWorker,
+                     ClosedHandler closed, SeatsHandler seats)
     : zone_(zone),
       lobby_(lobby),
       config_(config),
@@ -93,9 +94,11 @@ TableRoom::TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfi
       private_(isPrivate),
       number_(number),
       closedHandler_(std::move(closed)),
+      seatsHandler_(std::move(seats)),
       random_(MakeRandom(config, number)),
       table_(SettingsFor(config, boot), *random_),
-      ledger_(*lobby.store, std::move(ledgerKey)) {}
+      ledger_(std::make_shared<lobby::TableLedger>(*lobby.store, std::move(ledgerKey))),
+      storeWorker_(std::move(storeWorker)) {}
 
 TableRoom::~TableRoom() = default;
 
@@ -125,7 +128,7 @@ bool TableRoom::Open() {
         if (auto self = weak.lock()) self->Handle(r);
       });
     }
-    if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room);
+    if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room, storeWorker_);
     room.SetClientVariablesHandler(
         [weak](net::Room&, const std::shared_ptr<net::User>& u, const protocol::ParamObject& vars) {
           if (auto self = weak.lock()) self->OnClientVariables(u, vars);
@@ -157,8 +160,8 @@ void TableRoom::Shutdown() {
 
 std::vector<store::StakeDisagreement> TableRoom::AuditStakes() const {
   std::vector<store::StakeDisagreement> out;
-  for (const auto& d : ledger_.Audit(table_.Holdings()))
-    out.push_back({d.account, ledger_.TableKey(), d.tableView, d.stake});
+  for (const auto& d : ledger_->Audit(table_.Holdings()))
+    out.push_back({d.account, ledger_->TableKey(), d.tableView, d.stake});
   return out;
 }
 
@@ -167,23 +170,71 @@ int TableRoom::SeatsForPeople() const {
   return Table::kSeats - people_.load() - reserved_.load();
 }
 
+void TableRoom::Reserve() {
+  ++reserved_;
+  SeatsChanged();
+}
+
+void TableRoom::SeatsChanged() {
+  if (seatsHandler_) seatsHandler_(*this);
+}
+
 void TableRoom::Admit(const std::shared_ptr<net::User>& user, std::function<void(const Refusal*)> finished) {
-  asio::post(room_->GetStrand(), [self = shared_from_this(), user, finished = std::move(finished)] {
-    --self->reserved_;
-    const auto refusal = self->AdmitOnStrand(user);
-    if (finished) finished(refusal ? &*refusal : nullptr);
+  asio::post(room_->GetStrand(), [self = shared_from_this(), user, finished = std::move(finished)]() mutable {
+    self->BeginAdmit(user, std::move(finished));
   });
 }
 
-std::optional<TableRoom::Refusal> TableRoom::AdmitOnStrand(const std::shared_ptr<net::User>& user) {
-  const UserId id = user->Id();
+void TableRoom::BeginAdmit(const std::shared_ptr<net::User>& user,
+                           std::function<void(const Refusal*)> finished) {
+  if (const auto refusal = CheckSeatFor(user)) {
+    --reserved_;
+    SeatsChanged();
+    if (finished) finished(&*refusal);
+    return;
+  }
+  // His stake moves on the store worker, behind whatever this table booked before (a hand he left may
+  // still be on its way); his seat stays reserved meanwhile, so the table neither fills nor closes.
+  auto strand = room_->GetStrand();
+  storeWorker_->Post([weak = weak_from_this(), ledger = ledger_, store = lobby_.store.get(),
+                      config = &lobby_.config, user, finished = std::move(finished), strand]() mutable {
+    SatDown sat;
+    sat.chips = ledger->SitDown(user->Id(), user->Name(), sat.reason);
+    if (sat.chips) {
+      if (const auto account = store->FindAccount(user->Name())) {
+        sat.displayName = account->displayName;
+        sat.imageUrl = config->AvatarFor(account->id);
+      }
+    }
+    asio::post(strand, [weak, user, finished = std::move(finished), sat = std::move(sat)] {
+      const auto self = weak.lock();
+      if (!self) {
+        const Refusal gone{static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full."};
+        if (finished) finished(&gone);
+        return;
+      }
+      --self->reserved_;
+      const auto refusal = self->FinishAdmit(user, sat);
+      self->SeatsChanged();
+      if (!refusal || !sat.chips) {
+        if (finished) finished(refusal ? &*refusal : nullptr);
+        return;
+      }
+      // The stake he brought goes back (handed to the store worker by FinishAdmit) before he hears
+      // he was turned away.
+      self->storeWorker_->Post([strand = self->room_->GetStrand(), refusal = *refusal, finished] {
+        asio::post(strand, [refusal, finished] {
+          if (finished) finished(&refusal);
+        });
+      });
+    });
+  });
+}
+
+std::optional<TableRoom::Refusal> TableRoom::CheckSeatFor(const std::shared_ptr<net::User>& user) {
   const Refusal full{static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full."};
-  const auto failed = [&](std::string message) {
-    return Refusal{
-        static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {"req::join::teenpatti"}, std::move(message)};
-  };
   if (closed_ || shutdown_) return full;
-  if (seated_.count(id)) {
+  if (seated_.count(user->Id())) {
     return Refusal{static_cast<std::int32_t>(ErrorCode::kAlreadyInRoom),
                    {roomName_},
                    "You are already seated at this table."};
@@ -199,28 +250,44 @@ std::optional<TableRoom::Refusal> TableRoom::AdmitOnStrand(const std::shared_ptr
     }
     if (table_.Players().size() >= static_cast<std::size_t>(Table::kSeats)) return full;
   }
-  std::string reason;
-  const auto chips = ledger_.SitDown(id, user->Name(), reason);
-  if (!chips) return failed(reason);
-  if (*chips < boot_.coinsRequired) {
-    ledger_.Unseat(id);
+  return std::nullopt;
+}
+
+void TableRoom::Unseat(UserId id) {
+  storeWorker_->Post([ledger = ledger_, id] { ledger->Unseat(id); });
+}
+
+std::optional<TableRoom::Refusal> TableRoom::FinishAdmit(const std::shared_ptr<net::User>& user,
+                                                         const SatDown& sat) {
+  const UserId id = user->Id();
+  const auto failed = [&](std::string message) {
+    return Refusal{
+        static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {"req::join::teenpatti"}, std::move(message)};
+  };
+  if (!sat.chips) return failed(sat.reason);
+  if (*sat.chips < boot_.coinsRequired) {
+    Unseat(id);
     return failed("Minimum " + std::to_string(boot_.coinsRequired) + " points required in " +
                   std::to_string(boot_.boot) + " point boot table.");
   }
+  // The table went on while the store moved his stake.
+  if (const auto refusal = CheckSeatFor(user)) {
+    Unseat(id);
+    return refusal;
+  }
   PlayerInfo info;
   info.user = id;
-  info.chips = *chips;
-  info.displayName = user->Name();
-  if (const auto account = lobby_.store->FindAccount(user->Name())) {
-    if (!account->displayName.empty()) info.displayName = account->displayName;
-    info.imageUrl = lobby_.config.AvatarFor(account->id);
-  }
+  info.chips = *sat.chips;
+  info.displayName = sat.displayName.empty() ? user->Name() : sat.displayName;
+  info.imageUrl = sat.imageUrl;
   const CommandResult joined = table_.Join(info);
   if (!joined.ok) {
-    ledger_.Unseat(id);
+    Unseat(id);
     table_.TakeEvents(events_);
     events_.clear();
-    return joined.message == "The table is full." ? full : failed(joined.message);
+    if (joined.message == "The table is full.")
+      return Refusal{static_cast<std::int32_t>(ErrorCode::kRoomFull), {}, "The table is full."};
+    return failed(joined.message);
   }
   seated_[id] = {user, false};
   known_[id] = user;
@@ -234,7 +301,7 @@ std::optional<TableRoom::Refusal> TableRoom::AdmitOnStrand(const std::shared_ptr
     ClearTableVariables(user);
     return Refusal{code, {roomName_}, "The table could not be joined."};
   }
-  spdlog::info("table {}: user {} \"{}\" sat down with {} chips", roomName_, id, user->Name(), *chips);
+  spdlog::info("table {}: user {} \"{}\" sat down with {} chips", roomName_, id, user->Name(), *sat.chips);
   if (zone_.FindUser(user->Id()) != user) {
     // He logged out while being seated, after the logout had left his rooms: leave for him.
     zone_.LeaveRoom(user, room_);
@@ -258,8 +325,8 @@ std::int32_t TableRoom::EnterRoom(const std::shared_ptr<net::User>& user) {
   }
   const std::int32_t code = zone_.JoinRoom(user, room_);
   if (code != 0) return code;
-  for (const auto& event : events) {
-    if (!ownState(event)) Apply(event);
+  for (auto& event : events) {
+    if (!ownState(event)) Route(std::move(event));
   }
   return 0;
 }
@@ -286,6 +353,7 @@ void TableRoom::OnUserLeft(const std::shared_ptr<net::User>& user) {
   if (it == seated_.end() || it->second.bot) return;
   seated_.erase(it);
   --people_;
+  SeatsChanged();
   table_.Leave(user->Id());
   Flush();
   ClearTableVariables(user);
@@ -377,21 +445,72 @@ void TableRoom::OnClientVariables(const std::shared_ptr<net::User>& user, const 
 void TableRoom::Flush() {
   table_.TakeEvents(events_);
   bool settled = false;
-  for (const auto& event : events_) {
-    Apply(event);
+  for (auto& event : events_) {
     settled = settled || std::holds_alternative<HandSettlement>(event);
+    Route(std::move(event));
   }
   events_.clear();
+  if (settled) AuditAfterHand();
+}
+
+void TableRoom::Route(TableEvent event) {
+  if (const auto* hand = std::get_if<HandSettlement>(&event)) {
+    // Nothing that follows a hand goes out before the hand is booked: no client sees a result the
+    // store does not hold yet. The strand is not held meanwhile: commands and leaves are still taken.
+    BookHand(*hand);
+    held_.push_back(std::move(event));
+  } else if (const auto* released = std::get_if<SeatReleased>(&event)) {
+    storeWorker_->Post([ledger = ledger_, released = *released] { ledger->Book(released); });
+  } else if (held_.empty()) {
+    Apply(event);
+  } else {
+    held_.push_back(std::move(event));
+  }
+}
+
+void TableRoom::BookHand(const HandSettlement& hand) {
+  // The contest each player's result counts for, read here where the players are known.
+  std::map<UserId, std::int64_t> contests;
+  for (const auto& line : hand.lines) {
+    const auto it = known_.find(line.user);
+    contests[line.user] = it == known_.end() || !lobby_.lobby ? 0 : lobby_.lobby->ContestFor(*it->second);
+  }
+  storeWorker_->Post([weak = weak_from_this(), ledger = ledger_, hand, contests = std::move(contests),
+                      strand = room_->GetStrand()] {
+    // Booked or refused (the refusal is logged, and the audit after the hand shows its seats), the
+    // hand's result goes out.
+    ledger->Book(hand, [&contests](UserId id) {
+      const auto it = contests.find(id);
+      return it == contests.end() ? std::int64_t{0} : it->second;
+    });
+    asio::post(strand, [weak] {
+      if (auto self = weak.lock()) self->OnHandBooked();
+    });
+  });
+}
+
+void TableRoom::OnHandBooked() {
+  if (held_.empty()) return;
+  held_.pop_front();  // the hand just booked
+  while (!held_.empty() && !std::holds_alternative<HandSettlement>(held_.front())) {
+    const TableEvent event = std::move(held_.front());
+    held_.pop_front();
+    Apply(event);
+  }
+}
+
+void TableRoom::AuditAfterHand() {
   // After each hand every seat must still be what the store holds; a difference is a fault to fix, so
-  // it is logged as loudly as the shutdown audit does.
-  if (settled) {
-    for (const auto& d : AuditStakes()) {
+  // it is logged as loudly as the shutdown audit does. The seats are taken now and compared once the
+  // store has booked everything up to here.
+  storeWorker_->Post([ledger = ledger_, seats = table_.Holdings(), hand = table_.HandId(), name = roomName_] {
+    for (const auto& d : ledger->Audit(seats)) {
       spdlog::error(
           "table {}: STAKES DISAGREE after hand {}: the table shows {} chips of account {}, the "
           "store holds {}",
-          roomName_, table_.HandId(), d.tableView, d.account, d.stake);
+          name, hand, d.tableView, d.account, d.stake);
     }
-  }
+  });
 }
 
 std::shared_ptr<net::User> TableRoom::Present(UserId id) const {
@@ -434,13 +553,6 @@ void TableRoom::Apply(const TableEvent& event) {
       for (const auto& user : Recipients(response->audience))
         user->SendResponse(response->cmd, params, room_.get());
     }
-  } else if (const auto* hand = std::get_if<HandSettlement>(&event)) {
-    ledger_.Book(*hand, [this](UserId id) -> std::int64_t {
-      const auto it = known_.find(id);
-      return it == known_.end() || !lobby_.lobby ? 0 : lobby_.lobby->ContestFor(*it->second);
-    });
-  } else if (const auto* released = std::get_if<SeatReleased>(&event)) {
-    ledger_.Book(*released);
   }
 }
 
@@ -546,7 +658,9 @@ void TableRoom::ScheduleTick() {
 
 void TableRoom::OnTick() {
   if (closed_ || shutdown_) return;
-  table_.Tick();
+  // The engine's clock waits while a finished hand is being booked: no hand is dealt on chips the store
+  // does not hold yet, and the result stays up for its full time once it is shown.
+  if (held_.empty()) table_.Tick();
   Flush();
   Rebalance();
   CloseIfDeserted();
@@ -557,11 +671,22 @@ void TableRoom::OnTick() {
 void TableRoom::CloseIfDeserted() {
   if (closed_ || people_.load() > 0 || reserved_.load() > 0 || InHand(table_.State())) return;
   closed_ = true;
+  SeatsChanged();
   for (const auto& id : table_.Players())
     table_.Leave(id);
   Flush();
   tickTimer_->cancel();
   botTimer_->cancel();
+  // The room goes, and the directory forgets the table, once the store has done what the table handed
+  // it: whoever sees the table gone finds the chips he had there back in his balance.
+  storeWorker_->Post([weak = weak_from_this(), strand = room_->GetStrand()] {
+    asio::post(strand, [weak] {
+      if (auto self = weak.lock()) self->FinishClosing();
+    });
+  });
+}
+
+void TableRoom::FinishClosing() {
   zone_.RemoveRoom(room_);
   seated_.clear();
   spdlog::info("table {}: closed", roomName_);

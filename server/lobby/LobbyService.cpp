@@ -133,10 +133,17 @@ void LobbyService::Install(net::Room& lobby) {
   });
 }
 
-void LobbyService::InstallTableCommands(net::Room& table) {
+void LobbyService::InstallTableCommands(net::Room& table, const std::shared_ptr<StoreWorker>& storeWorker) {
   auto self = shared_from_this();
-  for (const std::string_view cmd : protocol::RequestsAt<protocol::Place::kLobbyAndTable>())
-    table.AddRequestHandler(std::string(cmd), [self](const net::ExtensionRequest& r) { self->Handle(r); });
+  for (const std::string_view cmd : protocol::RequestsAt<protocol::Place::kLobbyAndTable>()) {
+    // Weak: the room must not keep the worker, whose last owner may be a job on the worker itself.
+    table.AddRequestHandler(std::string(cmd), [self, weak = std::weak_ptr<StoreWorker>(storeWorker)](
+                                                  const net::ExtensionRequest& r) {
+      const auto worker = weak.lock();
+      if (!worker) return self->Handle(r);
+      worker->Post([self, r] { self->Handle(r); });
+    });
+  }
 }
 
 std::int64_t LobbyService::Now() const {

@@ -14,6 +14,7 @@
 #include "protocol/ParamObject.h"
 #include "server/lobby/CommandRateLimit.h"
 #include "server/lobby/LobbyConfig.h"
+#include "server/lobby/StoreWorker.h"
 #include "server/net/RequestHandler.h"
 #include "server/net/fwd.h"
 #include "server/store/StoreRecords.h"
@@ -56,7 +57,8 @@ class LobbyService : public std::enable_shared_from_this<LobbyService> {
   // Registers every command on the lobby room.
   void Install(net::Room& lobby);
   // The commands a table room receives that the lobby answers ("control.send_tips", "control.user_pause").
-  void InstallTableCommands(net::Room& table);
+  // With a store worker they run there, so that their store calls never hold the table's strand.
+  void InstallTableCommands(net::Room& table, const std::shared_ptr<StoreWorker>& storeWorker = nullptr);
 
   void Handle(const net::ExtensionRequest& request);
 

@@ -19,8 +19,10 @@ namespace server::lobby {
 
 // Books one table's chips in the store: the stake a person brings when he sits down, every hand the
 // engine settles (HandSettlement) and the chips a leaving player takes along (SeatReleased). Players the
-// ledger was not told about are bots, whose lines go to the bots' source. Use it where the table is
-// driven (its strand), in the order the engine hands its events out.
+// ledger was not told about are bots, whose lines go to the bots' source. Use it from one thread at a
+// time, in the order the engine hands its events out: a table room calls it on the store worker, so
+// that its store transactions never hold a network thread, and Book(HandSettlement) is where every
+// finished hand of a table is booked.
 //
 // A player's stake at the table is what he holds there plus what he paid into a hand that has not been
 // settled yet; the second part stays in the stake, for that hand's settlement, when he leaves during it.

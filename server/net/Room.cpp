@@ -35,7 +35,7 @@ std::size_t Room::UserCount() const {
 
 bool Room::HasUser(std::int32_t userId) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(users_.begin(), users_.end(), [&](const auto& u) { return u->Id() == userId; });
+  return userIds_.count(userId) != 0;
 }
 
 protocol::ParamObject Room::Variables() const {
@@ -118,19 +118,21 @@ std::shared_ptr<protocol::ParamObject> Room::RecordLocked(bool details, const Us
 std::int32_t Room::Join(const std::shared_ptr<User>& user) {
   {
     std::lock_guard lock(mutex_);
-    if (std::any_of(users_.begin(), users_.end(), [&](const auto& u) { return u->Id() == user->Id(); })) {
+    if (userIds_.count(user->Id())) {
       return static_cast<std::int32_t>(protocol::ErrorCode::kAlreadyInRoom);
     }
     if (settings_.maxUsers > 0 && users_.size() >= static_cast<std::size_t>(settings_.maxUsers)) {
       return static_cast<std::int32_t>(protocol::ErrorCode::kRoomFull);
     }
     users_.push_back(user);
+    userIds_.insert(user->Id());
     auto joined = protocol::NewMessage(MessageType::kRoomJoined);
     joined->PutParamObject(fd::kRoom, RecordLocked(true, user.get()));
     const Frame joinedFrame = MakeFrame(*joined, limits_);
     if (!joinedFrame) {
       // Nobody may be in a room he was never shown: the join is undone and refused.
       users_.pop_back();
+      userIds_.erase(user->Id());
       spdlog::error("room \"{}\": user {} not joined: its RoomJoined breaks the wire limits", Name(),
                     user->Id());
       return static_cast<std::int32_t>(protocol::ErrorCode::kJoinFailed);
@@ -171,6 +173,7 @@ bool Room::Leave(const std::shared_ptr<User>& user) {
       user->SendFrame(frame);
     }
     users_.erase(it);
+    userIds_.erase(user->Id());
     user->RemoveRoom(id_);
   }
   if (left_) {

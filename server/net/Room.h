@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "protocol/Limits.h"
@@ -108,7 +109,8 @@ class Room : public std::enable_shared_from_this<Room> {
   Strand strand_;
   const protocol::Limits limits_;
   mutable std::mutex mutex_;
-  std::vector<std::shared_ptr<User>> users_;
+  std::vector<std::shared_ptr<User>> users_;  // in the order they joined
+  std::unordered_set<std::int32_t> userIds_;  // the same users: a big lobby is not searched per request
   protocol::ParamObject variables_;
   std::unordered_map<std::string, RequestHandler> handlers_;
   RoomUserHandler joined_;

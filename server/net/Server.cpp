@@ -1,6 +1,8 @@
 #include "server/net/Server.h"
 
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
+
 #include <asio/post.hpp>
 
 #include "protocol/Fields.h"
@@ -26,8 +28,32 @@ Server::~Server() {
   Stop();
 }
 
+namespace {
+
+// Each session is a descriptor: the soft limit goes up to the hard one, and a limit that still cannot
+// hold maxSessions (and the store's files beside them) is said once at start.
+void RaiseDescriptorLimit(std::size_t sessions) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  constexpr rlim_t kSpare = 64;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < sessions + kSpare) {
+    spdlog::warn(
+        "the process may open {} descriptors: fewer than the {} sessions allowed (and {} to spare); "
+        "connections beyond that wait until one is free",
+        static_cast<unsigned long long>(limit.rlim_cur), sessions, static_cast<unsigned>(kSpare));
+  }
+}
+
+}  // namespace
+
 void Server::Start() {
   if (started_) return;
+  RaiseDescriptorLimit(config_.maxSessions);
   asio::ip::tcp::endpoint endpoint(asio::ip::make_address(config_.host), config_.port);
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));

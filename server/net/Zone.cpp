@@ -37,18 +37,18 @@ std::shared_ptr<Room> Zone::CreateRoom(RoomSettings settings, const std::functio
   std::lock_guard lock(mutex_);
   if (!roomsByName_.emplace(room->Name(), room).second) return nullptr;
   roomsById_.emplace(room->Id(), room);
-  rooms_.push_back(room);
+  if (room->JoinableByName()) joinable_.push_back(room);
   return room;
 }
 
 bool Zone::RemoveRoom(const std::shared_ptr<Room>& room) {
   {
     std::lock_guard lock(mutex_);
-    auto it = std::find(rooms_.begin(), rooms_.end(), room);
-    if (it == rooms_.end()) return false;
-    rooms_.erase(it);
+    const auto it = roomsById_.find(room->Id());
+    if (it == roomsById_.end() || it->second != room) return false;
+    roomsById_.erase(it);
     roomsByName_.erase(room->Name());
-    roomsById_.erase(room->Id());
+    std::erase(joinable_, room);
   }
   for (const auto& u : room->Users())
     room->Leave(u);
@@ -56,45 +56,45 @@ bool Zone::RemoveRoom(const std::shared_ptr<Room>& room) {
 }
 
 std::shared_ptr<Room> Zone::FindRoom(std::string_view name) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   const auto it = roomsByName_.find(std::string(name));
   return it == roomsByName_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Room> Zone::FindRoom(std::int32_t id) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   const auto it = roomsById_.find(id);
   return it == roomsById_.end() ? nullptr : it->second;
 }
 
 std::vector<std::shared_ptr<Room>> Zone::Rooms() const {
-  std::lock_guard lock(mutex_);
-  return rooms_;
-}
-
-std::vector<std::shared_ptr<Room>> Zone::JoinableRooms() const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   std::vector<std::shared_ptr<Room>> out;
-  for (const auto& r : rooms_) {
-    if (r->JoinableByName()) out.push_back(r);
-  }
+  out.reserve(roomsById_.size());
+  for (const auto& [id, room] : roomsById_)
+    out.push_back(room);
   return out;
 }
 
+std::vector<std::shared_ptr<Room>> Zone::JoinableRooms() const {
+  std::shared_lock lock(mutex_);
+  return joinable_;
+}
+
 std::shared_ptr<User> Zone::FindUser(std::int32_t id) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   auto it = users_.find(id);
   return it == users_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<User> Zone::FindUserByName(std::string_view name) const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   auto it = usersByName_.find(std::string(name));
   return it == usersByName_.end() ? nullptr : it->second;
 }
 
 std::size_t Zone::UserCount() const {
-  std::lock_guard lock(mutex_);
+  std::shared_lock lock(mutex_);
   return users_.size();
 }
 

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -114,7 +116,8 @@ class Zone {
   std::atomic<std::int32_t> nextUserId_{1};
   std::atomic<std::int32_t> nextRoomId_{1};
 
-  mutable std::mutex mutex_;
+  // Read on every request that names a room; written at logins, logouts and when rooms open and close.
+  mutable std::shared_mutex mutex_;
   std::shared_ptr<LoginCheck> loginCheck_;
   std::unordered_map<std::int32_t, std::shared_ptr<User>> users_;
   std::unordered_map<std::string, std::shared_ptr<User>> usersByName_;
@@ -123,9 +126,10 @@ class Zone {
     std::chrono::steady_clock::time_point until;
   };
   std::unordered_map<std::string, Hold> held_;  // by user name
-  std::vector<std::shared_ptr<Room>> rooms_;    // creation order, which is the room list's order
+  // By id, which is creation order: the room list's order.
+  std::map<std::int32_t, std::shared_ptr<Room>> roomsById_;
   std::unordered_map<std::string, std::shared_ptr<Room>> roomsByName_;
-  std::unordered_map<std::int32_t, std::shared_ptr<Room>> roomsById_;
+  std::vector<std::shared_ptr<Room>> joinable_;  // the rooms joinable by name, in creation order
 
   // Zone handlers are touched only on the zone strand after start, or before the server starts.
   std::unordered_map<std::string, RequestHandler> handlers_;

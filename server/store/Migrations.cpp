@@ -117,7 +117,12 @@ CREATE TABLE stake_audit(
   checked_at INTEGER NOT NULL);
 )sql";
 
-constexpr std::array kSteps = {kVersion1, kVersion2};
+// A table's stakes, looked up after every hand it plays.
+constexpr const char* kVersion3 = R"sql(
+CREATE INDEX stakes_by_table ON stakes(table_key);
+)sql";
+
+constexpr std::array kSteps = {kVersion1, kVersion2, kVersion3};
 
 }  // namespace
 

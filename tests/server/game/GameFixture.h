@@ -65,7 +65,7 @@ class GameFixture : public ::testing::Test {
   void StartServer() {
     server::net::ServerConfig net;
     net.port = 0;
-    net.threads = 2;
+    net.threads = networkThreads_;
     ConfigureNet(net);
     server_ = std::make_unique<server::net::Server>(net, std::make_shared<server::net::DevLoginCheck>());
     auto& zone = server_->GetZone();
@@ -97,6 +97,7 @@ class GameFixture : public ::testing::Test {
   }
   virtual void Configure(GameConfig&) {}
   virtual void ConfigureNet(server::net::ServerConfig&) {}
+  unsigned networkThreads_ = 2;
 
   static std::optional<std::string> DevToken(std::string_view token) {
     if (token.rfind("dev:", 0) != 0) return std::nullopt;

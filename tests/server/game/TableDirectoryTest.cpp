@@ -94,6 +94,29 @@ TEST_F(TableDirectoryTest, TablesAreNeitherListedNorJoinedByName) {
   EXPECT_TRUE(peeker.WaitFor(ServerEventType::kRoomJoin));
 }
 
+TEST_F(TableDirectoryTest, BootJoinsFillATableOfTheirBootBeforeOpeningAnother) {
+  std::vector<RecordingClient*> players;
+  for (const char* name : {"asha", "bina", "chen", "dara", "eshu", "fali"})
+    players.push_back(&Login(name));
+  for (auto* p : players)
+    ASSERT_TRUE(JoinByBoot(*p, 100));
+  const std::string first = TableOf(*players[0])->Name();
+  for (int i = 1; i < 5; ++i)
+    EXPECT_EQ(TableOf(*players[static_cast<std::size_t>(i)])->Name(), first) << i;
+  // The first table is full: the sixth opens the second.
+  const std::string second = TableOf(*players[5])->Name();
+  EXPECT_NE(second, first);
+  // Another boot has tables of its own; the next join of boot 100 takes the second table's free seat.
+  RecordingClient& gopi = Login("gopi");
+  ASSERT_TRUE(JoinByBoot(gopi, 500));
+  EXPECT_NE(TableOf(gopi)->Name(), first);
+  EXPECT_NE(TableOf(gopi)->Name(), second);
+  RecordingClient& hari = Login("hari");
+  ASSERT_TRUE(JoinByBoot(hari, 100));
+  EXPECT_EQ(TableOf(hari)->Name(), second);
+  EXPECT_EQ(tables_->Tables().size(), 3u);
+}
+
 TEST_F(TableDirectoryTest, TwoJoinsSentAtOnceSeatThePlayerOnce) {
   RecordingClient& asha = Login("asha");
   auto params = protocol::ParamObject::Create();

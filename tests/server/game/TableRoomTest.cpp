@@ -400,13 +400,18 @@ TEST_F(TableRoomTest, ARefusedRejoinLeavesTheHandHeLeftToBeBooked) {
       EXPECT_EQ(Account("asha" + tag).balance, c.keep - 100);
     }
     PackUntilResult(stayers);
-    // The hand is booked: the winner holds the boots of all who played it.
-    const auto players_ = static_cast<std::int64_t>(players.size());
+    // The hand is booked: its winner holds the boots of all who played it. Who played it besides the
+    // leaver depends on who sat down before its countdown ran out, but the stayers' own boots only
+    // move among them: together they hold what they brought and the leaver's boot.
     ASSERT_TRUE(Pump([&] {
+      std::int64_t held = 0;
+      bool won = false;
       for (auto* s : stayers) {
-        if (Account(names_[s]).atTables == kGrant + 100 * (players_ - 1)) return true;
+        const auto stake = Account(names_[s]).atTables;
+        held += stake;
+        won = won || stake > kGrant;
       }
-      return false;
+      return won && held == kGrant * static_cast<std::int64_t>(stayers.size()) + 100;
     }));
     const auto a = Account("asha" + tag);
     EXPECT_EQ(a.balance + a.atTables, c.keep - 100);
@@ -447,6 +452,43 @@ TEST_F(TableRoomTest, EveryResultAClientSeesIsAlreadyBooked) {
   EXPECT_TRUE(booked());
   for (RecordingClient* c : {&asha, &bina})
     EXPECT_EQ(static_cast<double>(Account(names_[c]).atTables), Chips(asha, Me(*c))) << names_[c];
+}
+
+TEST_F(TableRoomTest, AHandWaitingForTheStoreHoldsUpNoOtherTable) {
+  // On one network thread, a table that waited for the store there would stop every other table.
+  StopServer();
+  networkThreads_ = 1;
+  StartServer();
+  RecordingClient& asha = Login("asha");
+  RecordingClient& bina = Login("bina");
+  RecordingClient& chen = Login("chen");
+  RecordingClient& dara = Login("dara");
+  SeatAndRun({&asha, &bina});
+  ASSERT_TRUE(JoinByBoot(chen, 500));
+  ASSERT_TRUE(JoinByBoot(dara, 500));
+  ASSERT_TRUE(Pump([&] { return RoomString(chen, "gameState") == "Running"; }));
+  store::SqliteDatabase writer;
+  std::string error;
+  ASSERT_TRUE(writer.Open(folder_ / "teenpatti.sqlite3", false, error)) << error;
+  ASSERT_TRUE(writer.Execute("BEGIN IMMEDIATE")) << writer.LastError();
+  RecordingClient* onTurn = nullptr;
+  ASSERT_TRUE(Pump([&] {
+    for (RecordingClient* c : {&asha, &bina}) {
+      if (UserBool(asha, Me(*c), "turn")) onTurn = c;
+    }
+    return onTurn != nullptr;
+  }));
+  const std::size_t results = ResultCount(asha);
+  Command(*onTurn, "pack");
+  // The pack that ends the hand is handled: its booking waits for the store from here on.
+  ASSERT_TRUE(Pump([&] { return UserBool(asha, Me(*onTurn), "isPacked"); }));
+  // The other table plays on, well within the store's busy wait.
+  Command(chen, "see_cards");
+  const bool answered = Pump([&] { return UserBool(dara, Me(chen), "isCardSeen"); }, std::chrono::seconds(2));
+  EXPECT_TRUE(answered) << "a table waiting for the store held up another table";
+  EXPECT_EQ(ResultCount(asha), results);
+  ASSERT_TRUE(writer.Execute("ROLLBACK"));
+  ASSERT_TRUE(Pump([&] { return ResultCount(asha) > results; }));
 }
 
 TEST_F(TableRoomTest, ASeatTheStoreHoldsOtherwiseIsLoggedAfterTheHand) {
