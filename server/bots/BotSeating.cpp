@@ -17,6 +17,7 @@ constexpr std::array<std::string_view, 24> kNames = {"Aarav",  "Diya",  "Kabir",
 int BotSeating::Change(const Seats& seats) {
   const int seated = seats.people + seats.bots;
   const int free = std::max(0, seats.capacity - seated);
+  if (!seats.botsWelcome) return -seats.bots;
   if (seats.personWaiting && free == 0 && seats.bots > 0) return -1;
   if (seats.people == 0) return -seats.bots;  // nobody to play with: bots do not play each other
   if (seated < seats.minimumPlayers) return std::min(free, seats.minimumPlayers - seated);

@@ -177,7 +177,7 @@ bool TableDirectory::AtAnotherTable(const net::ExtensionRequest& request) const 
 }
 
 std::shared_ptr<TableRoom> TableDirectory::OpenTable(const lobby::BootTable& boot, std::string code,
-                                                     bool isPrivate) {
+                                                     bool isPrivate, bool botsWelcome) {
   std::uint64_t number;
   {
     std::lock_guard lock(mutex_);
@@ -197,13 +197,15 @@ std::shared_ptr<TableRoom> TableDirectory::OpenTable(const lobby::BootTable& boo
   };
   auto table = std::make_shared<TableRoom>(zone_, lobby_, config_, boot, code, isPrivate, number, ledgerKey,
                                            storeWorker_, closed, seats);
+  table->WelcomeBots(botsWelcome);
   if (!table->Open()) return nullptr;
   {
     std::lock_guard lock(mutex_);
     tables_[code] = table;
   }
   ListSeats(*table);
-  spdlog::info("tables: opened {} (boot {}{})", table->RoomName(), boot.boot, isPrivate ? ", private" : "");
+  spdlog::info("tables: opened {} (boot {}{}{})", table->RoomName(), boot.boot, isPrivate ? ", private" : "",
+               isPrivate && botsWelcome ? ", with bots" : "");
   return table;
 }
 
@@ -277,6 +279,8 @@ void TableDirectory::JoinByBoot(const net::ExtensionRequest& request) {
 void TableDirectory::JoinByReferral(const net::ExtensionRequest& request) {
   if (!BeginJoin(request)) return;
   const std::int32_t id = request.user->Id();
+  const bool create = request.params->FindBool("create").value_or(false);
+  const bool bots = request.params->FindBool("bots").value_or(false);
   const std::string* typed = request.params->FindUtfString("referral_code");
   const std::string code = typed ? NormaliseCode(*typed) : std::string();
   const auto invalid = [&] {
@@ -284,14 +288,32 @@ void TableDirectory::JoinByReferral(const net::ExtensionRequest& request) {
     Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kInvalidReferral), {},
            "Invalid referral code.");
   };
+  std::shared_ptr<TableRoom> table;
+  if (create) {
+    // A new private table under a code nobody has yet; the creator learns it from the room's name.
+    bool present = false;
+    const auto* boot = FindBoot(*request.params, present);
+    if (!boot) {
+      EndJoin(id);
+      return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {kJoinByReferral},
+                    present ? "There is no table with that boot amount." : "\"boot_amount\" is missing.");
+    }
+    table = OpenTable(*boot, NewCode(), true, bots);
+    if (!table) {
+      EndJoin(id);
+      return Refuse(*request.user, static_cast<std::int32_t>(ErrorCode::kHandlerFailed), {kJoinByReferral},
+                    "No table could be opened.");
+    }
+    return Seat(request.user, table, false, 0);
+  }
   if (code.empty()) return invalid();
-  auto table = FindByCode(code);
+  table = FindByCode(code);
   if (!table || table->IsClosed()) {
     // A code no table has opens a private table, when the request says at what boot.
     bool present = false;
     const auto* boot = FindBoot(*request.params, present);
     if (!boot) return invalid();
-    table = OpenTable(*boot, code, true);
+    table = OpenTable(*boot, code, true, bots);
     if (!table) return invalid();
   }
   if (table->SeatsForPeople() <= 0) {

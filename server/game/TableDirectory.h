@@ -28,8 +28,9 @@ class TableRoom;
 // player there, and forgets tables that close. "req::join::teenpatti" ("boot_amount") picks the public
 // table of that boot with the most people and a seat for one more; "req::join::teenpatti::referral"
 // ("referral_code") joins the table of that code, or opens a private one with it when the request also
-// names a boot amount. Handlers run on the zone's strand; tables run on their rooms' strands, and their
-// store calls on one store worker that the directory owns.
+// names a boot amount; with "create" true it opens a private table under a fresh code instead. A private
+// table seats bots only when its opening request said "bots" true. Handlers run on the zone's strand;
+// tables run on their rooms' strands, and their store calls on one store worker that the directory owns.
 //
 // The public tables with a free seat are kept by boot, fullest first, and updated whenever a table's
 // seats change, so a boot join finds its table without looking at every table.
@@ -60,7 +61,8 @@ class TableDirectory : public std::enable_shared_from_this<TableDirectory> {
   void JoinByReferral(const net::ExtensionRequest& request);
   const lobby::BootTable* FindBoot(const protocol::ParamObject& params, bool& present) const;
   std::string LedgerKeyPrefix() const;
-  std::shared_ptr<TableRoom> OpenTable(const lobby::BootTable& boot, std::string code, bool isPrivate);
+  std::shared_ptr<TableRoom> OpenTable(const lobby::BootTable& boot, std::string code, bool isPrivate,
+                                       bool botsWelcome = true);
   std::string NewCode();
   // Admits the user at the table; a public table that filled meanwhile is retried at a new one.
   void Seat(const std::shared_ptr<net::User>& user, const std::shared_ptr<TableRoom>& table, bool byBoot,

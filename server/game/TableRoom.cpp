@@ -578,6 +578,7 @@ void TableRoom::Rebalance() {
   seats.capacity =
       Table::kSeats - (static_cast<int>(table_.Players().size()) - static_cast<int>(seated_.size()));
   seats.minimumPlayers = std::clamp(config_.bots, 0, Table::kSeats);
+  seats.botsWelcome = botsWelcome_;
   int change = BotSeating::Change(seats);
   for (; change > 0; --change)
     SeatBot();

@@ -53,6 +53,10 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
             std::shared_ptr<lobby::StoreWorker> storeWorker, ClosedHandler closed, SeatsHandler seats = {});
   ~TableRoom();
 
+  // Whether bots may sit here; public tables always take them, a private one when its creator asked.
+  // Before Open.
+  void WelcomeBots(bool welcome) { botsWelcome_ = welcome; }
+  bool BotsWelcome() const { return botsWelcome_; }
   // Creates the room and starts the clock; false when the room could not be made.
   bool Open();
   // Stops the clock once the server has stopped (no strand runs any more); seated stakes return at the
@@ -138,6 +142,7 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
   const std::string code_;
   const std::string roomName_;
   const bool private_;
+  bool botsWelcome_ = true;
   const std::uint64_t number_;
   ClosedHandler closedHandler_;
   SeatsHandler seatsHandler_;

@@ -29,6 +29,12 @@ TEST(BotSeatingTest, TopsUpGivesSeatsToPeopleAndStandsUpWhenNotNeeded) {
   }
 }
 
+TEST(BotSeatingTest, ATableThatDoesNotWelcomeBotsGetsNoneAndLosesThoseItHas) {
+  EXPECT_EQ(BotSeating::Change({1, 0, 5, 3, false, false}), 0);
+  EXPECT_EQ(BotSeating::Change({1, 2, 5, 3, false, false}), -2);
+  EXPECT_EQ(BotSeating::Change({5, 0, 5, 5, true, false}), 0);
+}
+
 TEST(BotSeatingTest, NamesAndPicturesAreStableAndDistinct) {
   std::set<std::string> names, avatars;
   for (std::uint32_t i = 0; i < 100; ++i) {

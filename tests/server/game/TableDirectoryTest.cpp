@@ -271,5 +271,69 @@ TEST_F(TableBotsTest, ThePersonLeavingMidHandClosesTheTableAndTheBooksBalance) {
   EXPECT_TRUE(LedgerOk());
 }
 
+// A private table made from the lobby: the server picks the code, and bots sit there only when the creator
+// asked. Three players are the minimum here, so a public table of two people would seat a bot.
+class PrivateTableTest : public TableBotsTest {
+ protected:
+  void Configure(GameConfig& config) override { config.bots = 3; }
+  bool Create(RecordingClient& c, std::int64_t boot, bool bots) {
+    auto params = protocol::ParamObject::Create();
+    params->PutBool("create", true);
+    if (boot > 0) params->PutLong("boot_amount", boot);
+    params->PutBool("bots", bots);
+    return SendJoin(c, TableDirectory::kJoinByReferral, params);
+  }
+};
+
+TEST_F(PrivateTableTest, ACreatedTableHasAFreshCodeFriendsJoinByAndNoBotsUnlessAskedFor) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(Create(asha, 100, false));
+  const std::string code = CodeOf(asha);
+  EXPECT_EQ(code.size(), 6u);
+  EXPECT_EQ(TableDirectory::NormaliseCode(code), code);
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByCode(bina, code));
+  EXPECT_EQ(TableOf(bina)->Name(), "Table " + code);
+  // A hand starts with the two of them and nobody else.
+  ASSERT_TRUE(Pump([&] { return RoomString(asha, "gameState") == "Running"; }, std::chrono::seconds(15)));
+  EXPECT_EQ(Others(asha), std::vector<std::int32_t>{Me(bina)});
+  EXPECT_EQ(Others(bina), std::vector<std::int32_t>{Me(asha)});
+  // A boot join never lands there, and a second creation gets a code of its own.
+  RecordingClient& chen = Login("chen");
+  ASSERT_TRUE(JoinByBoot(chen, 100));
+  EXPECT_NE(CodeOf(chen), code);
+  // Nobody who was not given the code sees it.
+  RecordingClient& dara = Login("dara");
+  std::vector<std::string> listed;
+  for (const auto& room : dara->GetRoomList())
+    listed.push_back(room->Name());
+  EXPECT_EQ(listed, std::vector<std::string>{"The Lobby"});
+  EXPECT_TRUE(LedgerOk());
+}
+
+TEST_F(PrivateTableTest, BotsSitAtACreatedTableWhenTheCreatorAskedForThem) {
+  RecordingClient& asha = Login("asha");
+  ASSERT_TRUE(Create(asha, 100, true));
+  ASSERT_TRUE(Pump([&] { return Others(asha).size() == 2; }));
+  ASSERT_TRUE(Pump([&] { return RoomString(asha, "gameState") == "Running"; }, std::chrono::seconds(15)));
+  // A code opened by a referral join takes no bots either unless asked.
+  RecordingClient& bina = Login("bina");
+  ASSERT_TRUE(JoinByCode(bina, "QUIET1", 100));
+  RecordingClient& chen = Login("chen");
+  ASSERT_TRUE(JoinByCode(chen, "QUIET1"));
+  ASSERT_TRUE(Pump([&] { return RoomString(bina, "gameState") == "Running"; }, std::chrono::seconds(15)));
+  EXPECT_EQ(Others(bina), std::vector<std::int32_t>{Me(chen)});
+}
+
+TEST_F(PrivateTableTest, ACreationWithoutAKnownBootIsRefused) {
+  RecordingClient& asha = Login("asha");
+  for (const std::int64_t boot : {0, 123}) {
+    SCOPED_TRACE(boot);
+    EXPECT_FALSE(Create(asha, boot, false));
+    EXPECT_EQ(JoinError(asha), static_cast<std::int32_t>(protocol::ErrorCode::kHandlerFailed));
+  }
+  EXPECT_TRUE(tables_->Tables().empty());
+}
+
 }  // namespace
 }  // namespace server::game::test
