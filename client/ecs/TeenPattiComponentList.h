@@ -51,6 +51,7 @@
   X(HandId, handId, VALUE, ANY, (std::int64_t, value))                                            \
   X(HideBetPanel, hideBetPanel, FLAG, NONE)                                                       \
   X(HideSideShowPanel, hideSideShowPanel, FLAG, NONE)                                             \
+  X(JoinedByCode, joinedByCode, UNIQUE_FLAG, NONE)                                                \
   X(LastWinningAmount, lastWinningAmount, VALUE, NONE, (std::int64_t, value))                     \
   X(MySlot, mySlot, UNIQUE, NONE, (int, value))                                                   \
   X(Notification, notification, VALUE, NONE, (ParamObjectPtr, value))                             \
@@ -79,6 +80,7 @@
   X(PlayerVariable, playerVariable, VALUE, NONE, (std::string, userId), (UserVariablePtr, value)) \
   X(PlayerView, playerView, VALUE, NONE, (ISeatView*, value))                                     \
   X(PotAmount, potAmount, UNIQUE, NONE, (engine::Label*, value))                                  \
+  X(PrivateTableCommand, privateTableCommand, VALUE, NONE, (std::int64_t, boot), (bool, bots))    \
   X(ReferralCodeCommand, referralCodeCommand, VALUE, NONE, (std::string, value))                  \
   X(ResetGame, resetGame, FLAG, ANY)                                                              \
   X(ResultDeclareCommand, resultDeclareCommand, VALUE, NONE, (bool, isGameOver))                  \

@@ -14,6 +14,7 @@
 #include "client/lobby/LobbySettings.h"
 #include "client/lobby/LobbyWidgets.h"
 #include "client/lobby/PendingRequests.h"
+#include "client/lobby/PrivateTablePanel.h"
 #include "client/lobby/ScrollingTextManager.h"
 #include "client/lobby/SendPointsHandler.h"
 #include "client/lobby/SettingDialog.h"
@@ -185,6 +186,9 @@ void BuildLobby(engine::Engine& engine, engine::Object& canvas, const LobbySetti
   engine::Object& root = Placed(engine, canvas, "DashboardUI", 0, 0, 0, 0);
   auto& ui = root.AddComponent<DashboardUI>();
   LobbyButtons buttons = BuildDashboard(engine, canvas, ui);
+  // Under the dialogs, which open over it.
+  auto& openPrivate = LocalButton(engine, canvas, "btnPrivateTable", 990, 488, 220, 50, "private_open",
+                                  "Private Table", kSecondary);
   DailyBonusController& bonus = BuildDailyBonus(engine, canvas);
   SendPointsHandler& send = BuildSendPoints(engine, canvas);
   PendingRequests& pending = BuildPendingRequests(engine, canvas);
@@ -193,6 +197,7 @@ void BuildLobby(engine::Engine& engine, engine::Object& canvas, const LobbySetti
   SettingDialog& setting = BuildSettings(engine, canvas);
   BuildChangeName(engine, canvas);
   BuildRateMyApp(engine, canvas, settings);
+  PrivateTablePanel& privateTable = BuildPrivateTable(engine, canvas);
 
   buttons.dailyBonus->onClick.AddListener([&bonus] {
     AudioService::Singleton().Play(SoundType::ButtonClick, 0);
@@ -215,6 +220,7 @@ void BuildLobby(engine::Engine& engine, engine::Object& canvas, const LobbySetti
     AudioService::Singleton().Play(SoundType::ButtonClick, 0);
     setting.ShowSettingDialog();
   });
+  openPrivate.onClick.AddListener([&privateTable] { privateTable.Open(); });
   buttons.play->onClick.AddListener([&ui] {
     ui.PlayButtonClick();
     ui.EnterCentredContest();

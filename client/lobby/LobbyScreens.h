@@ -7,6 +7,7 @@ class ContestInfoController;
 class DailyBonusController;
 class DashboardUI;
 class PendingRequests;
+class PrivateTablePanel;
 class SendPointsHandler;
 class SettingDialog;
 class WonContestDialog;
@@ -37,6 +38,7 @@ PendingRequests& BuildPendingRequests(engine::Engine& engine, engine::Object& ca
 SettingDialog& BuildSettings(engine::Engine& engine, engine::Object& canvas);
 ChangeNameDialog& BuildChangeName(engine::Engine& engine, engine::Object& canvas);
 RateMyApp& BuildRateMyApp(engine::Engine& engine, engine::Object& canvas, const LobbySettings& settings);
+PrivateTablePanel& BuildPrivateTable(engine::Engine& engine, engine::Object& canvas);
 
 // Everything above, in drawing order, with the lobby's buttons bound to the panels.
 void BuildLobby(engine::Engine& engine, engine::Object& canvas, const LobbySettings& settings);

@@ -7,9 +7,10 @@
 
 class Contexts;
 
-// Sends the table-join request once the player has picked a boot amount or entered a referral code. The
-// requests go straight to the zone: no token, no room.
-class JoinRoomSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
+// Sends the table-join request once the player has picked a boot amount, entered a referral code or asked
+// for a private table of his own. The requests go straight to the zone: no token, no room. A join asked
+// for in the lobby waits on its entity for the table's pipeline, which sends it when it starts.
+class JoinRoomSystem final : public ecs::ReactiveSystem<TeenPattiEntity>, public ecs::IInitializeSystem {
  public:
   static constexpr const char* ReqJoin = protocol::request::kJoinTeenPatti.data();
   static constexpr const char* ReqJoinTeenpattiByReferral =
@@ -17,9 +18,12 @@ class JoinRoomSystem final : public ecs::ReactiveSystem<TeenPattiEntity> {
 
   explicit JoinRoomSystem(Contexts& contexts);
 
+  void Initialize() override;
+
  protected:
   bool Filter(TeenPattiEntity* entity) override {
-    return entity->hasBootAmountSelected() || entity->hasReferralCodeCommand();
+    return entity->hasBootAmountSelected() || entity->hasReferralCodeCommand() ||
+           entity->hasPrivateTableCommand();
   }
   void Execute(std::vector<TeenPattiEntity*>& entities) override;
 

@@ -23,6 +23,7 @@
 #include "client/table_ui/PotLimitTextBinder.h"
 #include "client/table_ui/StartDistributeCardManager.h"
 #include "client/table_ui/TableArt.h"
+#include "client/table_ui/TableCodeView.h"
 #include "client/table_ui/TeenPattiConfigs.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
@@ -230,6 +231,17 @@ void TableInfo(engine::Engine& engine, engine::Object& canvas) {
   panel.SetAsLastSibling();
 }
 
+// The code of a table reached by code, top left, for the player to pass on to friends.
+void TableCode(engine::Engine& engine, engine::Object& canvas) {
+  engine::Object& pill = scenekit::Box(engine, canvas, "TableCode", 14, 14, 236, 84, kPanel, 14).GetObject();
+  Localised(engine, pill, "Caption", 14, 6, 208, 22, "private_code_caption", "Table code for friends", 15,
+            scenekit::kCream, engine::HAlign::Left);
+  auto& view = pill.AddComponent<TableCodeView>();
+  view.pill = &pill;
+  view.txtCode = &scenekit::Text(engine, pill, "CodeValue", 14, 30, 208, 48, "", 36, scenekit::kGold,
+                                 engine::HAlign::Left);
+}
+
 void Banners(engine::Engine& engine, engine::Object& canvas, GameController& controller) {
   engine::Object& waiting =
       scenekit::Box(engine, canvas, "WaitingPanel", 420, 372, 440, 50, kPill, 25).GetObject();
@@ -331,6 +343,7 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   Seats(engine, table, controller, art);
   Dealing(engine, canvas, table, controller, art);
   TableInfo(engine, canvas);
+  TableCode(engine, canvas);
   Banners(engine, canvas, controller);
   TablePlayControls(engine, canvas, controller);
   scenekit::ScenePlayers players = scenekit::AudioPlayers(engine, canvas, SoundType::TeenPattiBg);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "client/ecs/NetworkContext.h"
-#include "client/table_ui/BootAmount.h"
+#include "client/net/BootAmount.h"
 #include "platform/engine/Component.h"
 
 namespace engine {
