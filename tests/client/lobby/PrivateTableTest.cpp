@@ -2,11 +2,15 @@
 // friend over a connection of his own joining by it, the bots rule, and a wrong code refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
 #include "client/lobby/CustomToggle.h"
+#include "client/lobby/DailyBonusController.h"
 #include "client/lobby/PrivateTablePanel.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Toast.h"
 #include "client/table_ui/BootAmountManager.h"
 #include "client/table_ui/TableCodeView.h"
@@ -158,5 +162,60 @@ TEST_F(PrivateTableTest, AWrongCodeFromTheLobbyIsRefusedWithTheServersReason) {
   EXPECT_TRUE(Find("Canvas/BootPanel")->ActiveSelf()) << "the boot panel stays for another choice";
   EXPECT_FALSE(Find("Canvas/TableCode")->ActiveSelf());
 }
+
+// Not a check: with TP_SCREENSHOT_DIR set it writes the create panel and the private table with its code,
+// in English and Hindi.
+class PrivateTableScreens : public PrivateTableTest,
+                            public ::testing::WithParamInterface<common::language::Language> {
+ protected:
+  PrivateTableScreens() { servePictures = true; }
+  void SetUp() override {
+    const char* folder = std::getenv("TP_SCREENSHOT_DIR");
+    if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "TP_SCREENSHOT_DIR is not set";
+    out_ = folder;
+    PrivateTableTest::SetUp();
+    LanguageManager::SetLanguage(GetParam());
+    eng->LoadScene("Dashboard");
+  }
+  void TearDown() override {
+    if (!out_.empty()) PrivateTableTest::TearDown();
+  }
+  void Shot(const std::string& state) {
+    eng->RenderFrame();
+    const std::string suffix = GetParam() == common::language::Language::Hindi ? "-hi" : "-en";
+    std::string error;
+    EXPECT_TRUE(eng->SaveScreenshot(out_ + "/private-" + state + suffix + ".png", &error)) << error;
+  }
+  std::string out_;
+};
+
+TEST_P(PrivateTableScreens, Write) {
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/DailyBonus/Panel")->ActiveSelf(); }));
+  eng->FindAllOfType<DailyBonusController>().front()->Close();
+  Frames(30);
+  Shot("lobby");
+  OpenPanel();
+  Panel().Step(1);
+  Panel().botsToggle->SetOn(true, true);
+  Frames(30);  // the switch's knob slides over
+  Shot("create");
+  Panel().botsToggle->SetOn(false, true);
+  Panel().Step(-1);  // Ravi's chips pay for the smallest boot only
+  Panel().Create();
+  ASSERT_TRUE(FramesUntil([&] { return Self() != nullptr && Self()->hasPlayerView(); }));
+  ASSERT_NE(CodeView(), nullptr);
+  RaviSignsIn();
+  ASSERT_TRUE(RaviJoinsByCode(CodeView()->Code()));
+  ASSERT_TRUE(FramesUntil([&] { return ToastShown(); }));
+  Frames(10);
+  Shot("table");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrivateTableScreens,
+                         ::testing::Values(common::language::Language::English,
+                                           common::language::Language::Hindi),
+                         [](const auto& info) {
+                           return info.param == common::language::Language::Hindi ? "Hindi" : "English";
+                         });
 
 }  // namespace
