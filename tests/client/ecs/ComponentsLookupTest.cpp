@@ -170,8 +170,8 @@ TEST(ComponentsLookupTest, EveryIndexAndNameOfTheFourContexts) {
     EXPECT_EQ(c.actual, c.expected) << c.context;
     EXPECT_EQ(c.total, static_cast<int>(c.expected.size())) << c.context;
   }
-  EXPECT_EQ(TeenPattiComponentsLookup::TotalComponents, 100);
-  EXPECT_EQ(TeenPattiComponentsLookup::PlayerChips, 49);
+  EXPECT_EQ(TeenPattiComponentsLookup::TotalComponents, 102);
+  EXPECT_EQ(TeenPattiComponentsLookup::PlayerChips, 50);
   EXPECT_EQ(TeenPattiComponentsLookup::Destroy, 35);
   EXPECT_EQ(NetworkComponentsLookup::ObjectVar, 18);
   EXPECT_EQ(AdsComponentsLookup::VideoReady, 8);
@@ -187,7 +187,7 @@ TEST(ComponentsLookupTest, TableIndicesFollowTypeNamesIgnoringCase) {
 
 TEST(ComponentsLookupTest, TypesAndFlagsLineUpWithNames) {
   const auto& types = TeenPattiComponentsLookup::componentTypes();
-  ASSERT_EQ(types.size(), 100u);
+  ASSERT_EQ(types.size(), 102u);
   EXPECT_EQ(types[TeenPattiComponentsLookup::PlayerChips], std::type_index(typeid(PlayerChipsComponent)));
   EXPECT_EQ(types[TeenPattiComponentsLookup::Destroy], std::type_index(typeid(DestroyComponent)));
   const auto& flags = TeenPattiComponentsLookup::flagComponents();
