@@ -233,13 +233,16 @@ void TableInfo(engine::Engine& engine, engine::Object& canvas) {
 
 // The code of a table reached by code, top left, for the player to pass on to friends.
 void TableCode(engine::Engine& engine, engine::Object& canvas) {
-  engine::Object& pill = scenekit::Box(engine, canvas, "TableCode", 14, 14, 236, 84, kPanel, 14).GetObject();
-  Localised(engine, pill, "Caption", 14, 6, 208, 22, "private_code_caption", "Table code for friends", 15,
+  engine::Object& pill = scenekit::Box(engine, canvas, "TableCode", 14, 14, 270, 84, kPanel, 14).GetObject();
+  Localised(engine, pill, "Caption", 14, 6, 242, 22, "private_code_caption", "Table code for friends", 15,
             scenekit::kCream, engine::HAlign::Left);
   auto& view = pill.AddComponent<TableCodeView>();
   view.pill = &pill;
-  view.txtCode = &scenekit::Text(engine, pill, "CodeValue", 14, 30, 208, 48, "", 36, scenekit::kGold,
+  view.txtCode = &scenekit::Text(engine, pill, "CodeValue", 14, 30, 166, 48, "", 36, scenekit::kGold,
                                  engine::HAlign::Left);
+  engine::Button& copy = scenekit::LocalButton(engine, pill, "btnCopy", 182, 38, 76, 34, "private_copy",
+                                               "Copy", scenekit::kCream);
+  copy.onClick.AddListener([&view] { view.CopyCode(); });
 }
 
 void Banners(engine::Engine& engine, engine::Object& canvas, GameController& controller) {

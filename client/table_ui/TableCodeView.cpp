@@ -5,6 +5,7 @@
 #include "client/ecs/TeenPattiContext.h"
 #include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Toast.h"
+#include "platform/engine/Clipboard.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Object.h"
 #include "platform/netlib/Room.h"
@@ -52,6 +53,12 @@ void TableCodeView::OnRoomJoin(const netlib::ServerEvent& e) {
   code_ = Contexts::sharedInstance().teenPatti.isJoinedByCode() ? name.substr(kTablePrefix.size()) : "";
   if (txtCode != nullptr) txtCode->SetText(code_);
   if (pill != nullptr) pill->SetActive(!code_.empty());
+}
+
+void TableCodeView::CopyCode() {
+  if (code_.empty() || !engine::Clipboard::SetText(code_)) return;
+  if (Toast::Instance != nullptr)
+    Toast::Instance->ShowSuccess(LanguageManager::Format("private_copied", "Code {0} copied", {code_}));
 }
 
 void TableCodeView::OnUserEnter(const netlib::ServerEvent& e) {

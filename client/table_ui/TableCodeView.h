@@ -22,6 +22,8 @@ class TableCodeView final : public engine::Component {
   engine::Label* txtCode = nullptr;
 
   const std::string& Code() const { return code_; }
+  // Puts the code on the clipboard and says so in a toast.
+  void CopyCode();
   // The toast's text for a newcomer: his display name, else his login name.
   static std::string JoinedText(const netlib::User& user);
 

@@ -14,7 +14,10 @@
 #include "client/services/screens/Toast.h"
 #include "client/table_ui/BootAmountManager.h"
 #include "client/table_ui/TableCodeView.h"
+#include "platform/engine/Clipboard.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/TextInput.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/ServerEvent.h"
@@ -120,6 +123,13 @@ TEST_F(PrivateTableTest, TheCreatorGetsACodeAFriendJoinsByItAndNoBotSitsWithThem
   EXPECT_TRUE(Find("Canvas/TableCode")->ActiveInHierarchy());
   EXPECT_EQ(Plain(CodeView()->txtCode->Text()), code);
   EXPECT_EQ(Client().LastJoinedRoom()->Name(), "Table " + code);
+  // Copy, tapped where a player taps it, puts the code on the clipboard.
+  engine::Object* copy = Find("Canvas/TableCode/btnCopy");
+  ASSERT_NE(copy, nullptr);
+  const engine::Rect r = copy->WorldRect();
+  eng->GetInput().InjectTap({r.x + r.w / 2, r.y + r.h / 2});
+  ASSERT_TRUE(FramesUntil([&] { return engine::Clipboard::Text() == code; }));
+  ASSERT_TRUE(FramesUntil([&] { return ToastShown() && ToastText().find(code) != std::string::npos; }));
 
   // A player who was not given the code does not see it anywhere.
   EXPECT_EQ(RaviSignsIn(), std::vector<std::string>{"The Lobby"});
