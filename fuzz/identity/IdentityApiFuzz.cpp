@@ -100,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
       // A stored session is outside bytes too: the file may have been damaged or edited.
       const platform::identity::SessionFile file(harness.directory, "fuzz");
+      // A new file each time: truncating the old one would make the file system flush it on close.
+      std::filesystem::remove(file.Path());
       std::FILE* out = std::fopen(file.Path().c_str(), "wb");
       if (!out) return 0;
       std::fwrite(text.data(), 1, text.size(), out);

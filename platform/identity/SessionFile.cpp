@@ -53,6 +53,24 @@ class ChangeLock {
   int fd_ = -1;
 };
 
+// A field of a stored record: an absent one keeps `out` as it is; one of another type is refused, since only
+// damage or an edit puts it there (reading it as is would throw).
+bool ReadField(const json& record, const char* key, std::string& out) {
+  const auto it = record.find(key);
+  if (it == record.end()) return true;
+  if (!it->is_string()) return false;
+  out = it->get<std::string>();
+  return true;
+}
+
+bool ReadField(const json& record, const char* key, bool& out) {
+  const auto it = record.find(key);
+  if (it == record.end()) return true;
+  if (!it->is_boolean()) return false;
+  out = it->get<bool>();
+  return true;
+}
+
 }  // namespace
 
 SessionFile::SessionFile(const std::filesystem::path& directory, const std::string& appName) {
@@ -92,16 +110,22 @@ std::optional<SessionFile::Stored> SessionFile::Load(std::string& error) const {
   const json& user = parsed["user"];
   Stored stored;
   stored.refreshToken = parsed["refreshToken"].get<std::string>();
-  stored.user.userId = user.value("userId", "");
-  stored.user.displayName = user.value("displayName", "");
-  stored.user.phoneNumber = user.value("phoneNumber", "");
-  stored.user.isAnonymous = user.value("isAnonymous", true);
-  if (auto it = user.find("providers"); it != user.end() && it->is_array()) {
+  bool whole = ReadField(user, "userId", stored.user.userId) &&
+               ReadField(user, "displayName", stored.user.displayName) &&
+               ReadField(user, "phoneNumber", stored.user.phoneNumber) &&
+               ReadField(user, "isAnonymous", stored.user.isAnonymous);
+  if (auto it = user.find("providers"); whole && it != user.end() && it->is_array()) {
     for (const auto& provider : *it) {
       if (!provider.is_object()) continue;
-      stored.user.providers.push_back(
-          {provider.value("providerId", ""), provider.value("uid", ""), provider.value("displayName", "")});
+      UserInfo link;
+      whole = whole && ReadField(provider, "providerId", link.providerId) &&
+              ReadField(provider, "uid", link.uid) && ReadField(provider, "displayName", link.displayName);
+      stored.user.providers.push_back(std::move(link));
     }
+  }
+  if (!whole) {
+    error = "the stored session " + path.string() + " is damaged; signing in again is needed";
+    return std::nullopt;
   }
   if (stored.refreshToken.empty() || stored.user.userId.empty()) {
     error = "the stored session " + path.string() + " is incomplete; signing in again is needed";

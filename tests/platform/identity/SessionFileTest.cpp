@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,42 @@ TEST_F(SessionFileTest, OnlyASignInReplacesAnotherUsersSession) {
   EXPECT_EQ(StoredToken(), "none");
   EXPECT_TRUE(a.Save(Session("asha", "5"), error, SessionFile::Write::SameUser)) << error;
   EXPECT_EQ(StoredToken(), "none") << "a refresh does not bring back a session that was ended";
+}
+
+// A file edited or damaged so that a field has another type is refused with a reason, never read as is
+// (which threw and ended the client at start).
+TEST_F(SessionFileTest, AFieldOfAnotherTypeIsDamageNotACrash) {
+  const std::string fields[] = {
+      R"("userId":["u1"])",
+      R"("userId":"u1","displayName":7)",
+      R"("userId":"u1","phoneNumber":null)",
+      R"("userId":"u1","isAnonymous":"yes")",
+      R"("userId":"u1","providers":[{"providerId":{"id":"phone"}}])",
+      R"("userId":"u1","providers":[{"providerId":"phone","uid":false}])",
+  };
+  const SessionFile file = Client();
+  std::filesystem::create_directories(file.Path().parent_path());
+  for (const auto& user : fields) {
+    {
+      std::ofstream out(file.Path(), std::ios::trunc);
+      out << R"({"version":1,"refreshToken":"abc","user":{)" << user << "}}";
+    }
+    std::string error;
+    EXPECT_FALSE(file.Load(error)) << user;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << user << ": " << error;
+  }
+  // The same file with every field of its own type loads.
+  {
+    std::ofstream out(file.Path(), std::ios::trunc);
+    out << R"({"version":1,"refreshToken":"abc","user":{"userId":"u1","isAnonymous":false,)"
+        << R"("providers":[{"providerId":"phone","uid":"+911"},"odd"]}})";
+  }
+  std::string error;
+  const auto stored = file.Load(error);
+  ASSERT_TRUE(stored) << error;
+  EXPECT_FALSE(stored->user.isAnonymous);
+  ASSERT_EQ(stored->user.providers.size(), 1u);
+  EXPECT_EQ(stored->user.providers[0].uid, "+911");
 }
 
 }  // namespace
