@@ -40,9 +40,11 @@ ProofVerdict ProofCheck::Check(const ShuffleProof& proof, const ProofWitness& wi
   if (!commitment) return Fail("the commitment is not a SHA-256 in hex");
   if (witness.commitment) {
     const auto seen = HexBytes::Decode(*witness.commitment);
-    if (!seen || *seen != *commitment) return Fail("the commitment differs from the one shown before the deal");
+    if (!seen || *seen != *commitment)
+      return Fail("the commitment differs from the one shown before the deal");
   }
-  if (proof.leaves.size() != static_cast<std::size_t>(kDeckCards)) return Fail("the proof does not hold 52 leaves");
+  if (proof.leaves.size() != static_cast<std::size_t>(kDeckCards))
+    return Fail("the proof does not hold 52 leaves");
   std::array<Bytes, kDeckCards> leaves;
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     auto leaf = Sized(proof.leaves[i], kHashBytes);
@@ -50,7 +52,8 @@ ProofVerdict ProofCheck::Check(const ShuffleProof& proof, const ProofWitness& wi
     leaves[i] = std::move(*leaf);
   }
   if (DeckCommitment::Root(leaves) != *commitment) return Fail("the leaves do not hash to the commitment");
-  if (!DealtInOrder(proof.dealt, proof.dealer)) return Fail("the seats were not dealt in turn from the dealer");
+  if (!DealtInOrder(proof.dealt, proof.dealer))
+    return Fail("the seats were not dealt in turn from the dealer");
 
   Contributions mix;
   for (const auto& [seat, hex] : proof.contributions) {
@@ -63,7 +66,8 @@ ProofVerdict ProofCheck::Check(const ShuffleProof& proof, const ProofWitness& wi
   if (witness.contribution) {
     const auto own = HexBytes::Decode(witness.contribution->second);
     const auto found = mix.find(witness.contribution->first);
-    if (!own || found == mix.end() || found->second != *own) return Fail("the player's contribution was left out");
+    if (!own || found == mix.end() || found->second != *own)
+      return Fail("the player's contribution was left out");
   }
 
   const auto positions = MixShuffle::Positions(*commitment, mix);

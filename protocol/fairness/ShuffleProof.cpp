@@ -23,8 +23,8 @@ std::vector<int> ShuffleProof::PositionsOf(int seat) const {
 }
 
 std::string ShuffleProof::ToJson() const {
-  json j = {{"v", kVersion}, {"hand", hand}, {"commit", commitment}, {"leaves", leaves},
-            {"dealer", dealer}, {"dealt", dealt}};
+  json j = {{"v", kVersion},    {"hand", hand},     {"commit", commitment},
+            {"leaves", leaves}, {"dealer", dealer}, {"dealt", dealt}};
   json mix = json::object();
   for (const auto& [seat, value] : contributions)
     mix[std::to_string(seat)] = value;
@@ -64,7 +64,8 @@ std::optional<ShuffleProof> ShuffleProof::FromJson(std::string_view text, std::s
     for (const auto& o : j.at("open")) {
       const int card = o.at("card").get<int>();
       if (card < 0 || card >= kDeckCards) throw std::out_of_range("card");
-      p.openings.push_back({o.at("pos").get<int>(), static_cast<CardIndex>(card), o.at("salt").get<std::string>()});
+      p.openings.push_back(
+          {o.at("pos").get<int>(), static_cast<CardIndex>(card), o.at("salt").get<std::string>()});
     }
     if (const auto s = j.find("secret"); s != j.end()) p.secret = s->get<std::string>();
     if (const auto d = j.find("deck"); d != j.end()) {

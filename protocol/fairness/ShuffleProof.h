@@ -26,15 +26,15 @@ struct ShuffleProof {
   static constexpr int kCardsPerSeat = 3;
 
   std::int64_t hand = 0;
-  std::string commitment;           // hex
-  std::vector<std::string> leaves;  // hex, 52 in deck order
+  std::string commitment;                    // hex
+  std::vector<std::string> leaves;           // hex, 52 in deck order
   std::map<int, std::string> contributions;  // hex by seat
   int dealer = -1;
   std::vector<int> dealt;  // seats in dealing order, starting after the dealer
   std::vector<Opening> openings;
   // The store's copy only:
-  std::string secret;              // hex
-  std::vector<CardIndex> deck;     // the committed deck
+  std::string secret;           // hex
+  std::vector<CardIndex> deck;  // the committed deck
 
   ShuffleProof Public() const;
   // The dealing positions of a seat's cards (none for a seat that was not dealt).

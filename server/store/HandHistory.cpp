@@ -6,7 +6,8 @@ namespace server::store {
 
 namespace {
 
-constexpr const char* kColumns = "SELECT h.id, h.table_key, h.table_name, h.hand_id, h.finished_at, h.record ";
+constexpr const char* kColumns =
+    "SELECT h.id, h.table_key, h.table_name, h.hand_id, h.finished_at, h.record ";
 
 }  // namespace
 
@@ -16,7 +17,12 @@ bool HandHistory::InsertLocked(const HandHistoryEntry& entry) {
   SqliteStatement insert(db_,
                          "INSERT INTO hand_history(table_key, table_name, hand_id, finished_at, record) "
                          "VALUES(?1, ?2, ?3, ?4, ?5)");
-  if (!insert.Bind(entry.tableKey).Bind(entry.tableName).Bind(entry.handId).Bind(context_.Now()).Bind(entry.record).Run())
+  if (!insert.Bind(entry.tableKey)
+           .Bind(entry.tableName)
+           .Bind(entry.handId)
+           .Bind(context_.Now())
+           .Bind(entry.record)
+           .Run())
     return false;
   const std::int64_t id = db_.LastInsertId();
   for (const AccountId account : entry.accounts) {
@@ -29,16 +35,18 @@ bool HandHistory::InsertLocked(const HandHistoryEntry& entry) {
 std::vector<HandHistoryEntry> HandHistory::ReadLocked(const std::string& where,
                                                       const std::vector<std::string>& args, int limit) {
   // `where` is one of this file's own fragments; what the caller gave is only ever bound.
-  SqliteStatement query(db_, std::string(kColumns) + where + " ORDER BY h.id DESC LIMIT ?" +
-                                 std::to_string(args.size() + 1));
+  SqliteStatement query(
+      db_, std::string(kColumns) + where + " ORDER BY h.id DESC LIMIT ?" + std::to_string(args.size() + 1));
   for (const auto& arg : args)
     query.Bind(arg);
   query.Bind(limit);
   std::vector<HandHistoryEntry> out;
   while (query.Step())
-    out.push_back({query.Int(0), query.Text(1), query.Text(2), query.Int(3), query.Int(4), {}, query.Text(5)});
+    out.push_back(
+        {query.Int(0), query.Text(1), query.Text(2), query.Int(3), query.Int(4), {}, query.Text(5)});
   for (auto& entry : out) {
-    SqliteStatement players(db_, "SELECT account_id FROM hand_players WHERE history_id = ?1 ORDER BY account_id");
+    SqliteStatement players(db_,
+                            "SELECT account_id FROM hand_players WHERE history_id = ?1 ORDER BY account_id");
     players.Bind(entry.id);
     while (players.Step())
       entry.accounts.push_back(players.Int(0));

@@ -89,7 +89,7 @@ std::vector<StakeAfterHand> StakeStore::StakesAfterHands(AccountId id) {
   return out;
 }
 
-Outcome StakeStore::SettleHand(const HandResult& hand) {
+Outcome StakeStore::SettleHand(const HandResult& hand, const HandHistoryEntry* history) {
   if (hand.tableKey.empty() || hand.rake < 0 || hand.rake > kMaxChips)
     return Outcome::Refused("A hand needs a table and a rake of zero or more.");
   std::int64_t net = 0;
@@ -125,8 +125,7 @@ Outcome StakeStore::SettleHand(const HandResult& hand) {
         return Outcome::Refused("The contest score could not be recorded.");
     }
   }
-  if (hand.history && !history_.InsertLocked(*hand.history))
-    return Outcome::Refused("The hand could not be recorded.");
+  if (history && !history_.InsertLocked(*history)) return Outcome::Refused("The hand could not be recorded.");
   if (!movements_.Source(movement, ChipSource::kTableRake, hand.rake) || !txn.Commit())
     return Outcome::Refused("The hand could not be recorded.");
   return Outcome::Ok();

@@ -26,7 +26,7 @@ class StakeStore {
   std::vector<Stake> Stakes();
   std::vector<Stake> StakesAt(const std::string& tableKey);
   std::vector<StakeAfterHand> StakesAfterHands(AccountId id);
-  Outcome SettleHand(const HandResult& hand);
+  Outcome SettleHand(const HandResult& hand, const HandHistoryEntry* history);
   int ReturnAllStakes();
   std::int64_t TakeLastGameDiff(AccountId id);
 

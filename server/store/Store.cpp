@@ -162,8 +162,8 @@ bool Store::RecordStakeAudit(const std::vector<StakeDisagreement>& found) {
   return parts_->stakeAudit.Record(found);
 }
 
-Outcome Store::SettleHand(const HandResult& hand) {
-  return parts_->stakes.SettleHand(hand);
+Outcome Store::SettleHand(const HandResult& hand, const HandHistoryEntry* history) {
+  return parts_->stakes.SettleHand(hand, history);
 }
 
 std::vector<HandHistoryEntry> Store::HandsOfAccount(AccountId id, int limit) {

@@ -66,8 +66,9 @@ class Store {
   // Keeps what the audit of the tables against the stakes found at shutdown (nothing: all agreed),
   // replacing the last audit's findings; CheckLedger reports them.
   bool RecordStakeAudit(const std::vector<StakeDisagreement>& found);
-  // Applies one hand atomically and at most once per (table, hand id), with its history entry if it has one.
-  Outcome SettleHand(const HandResult& hand);
+  // Applies one hand atomically and at most once per (table, hand id); its history entry, when given, is
+  // written in the same transaction.
+  Outcome SettleHand(const HandResult& hand, const HandHistoryEntry* history = nullptr);
   // --- Hand history, newest first
   std::vector<HandHistoryEntry> HandsOfAccount(AccountId id, int limit);
   // A table by its key or its name.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +85,6 @@ struct HandResult {
   std::int64_t handId = 0;
   std::vector<HandLine> lines;
   std::int64_t rake = 0;  // chips the house keeps from the pot; the lines' net must be -rake
-  // Written with the chips, in the same transaction; none for a hand the history does not keep.
-  std::optional<HandHistoryEntry> history;
 };
 
 // Chips an account holds at one table.

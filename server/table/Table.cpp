@@ -794,8 +794,9 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
     if (!seat.occupied || !seat.inHand) continue;
     settlement.lines.push_back({seat.player.user, seat.paid, won[s]});
     const bool wasShown = std::find(shown.begin(), shown.end(), static_cast<int>(s)) != shown.end();
-    settlement.record.seats.push_back({static_cast<int>(s), seat.player.user, seat.player.displayName, seat.paid,
-                                       won[s], seat.packed, wasShown ? CardText::Format(seat.cards) : ""});
+    settlement.record.seats.push_back({static_cast<int>(s), seat.player.user, seat.player.displayName,
+                                       seat.paid, won[s], seat.packed,
+                                       wasShown ? CardText::Format(seat.cards) : ""});
     if (!seat.present) seat = Seat{};  // left during the hand: the seat is free now
   }
   publisher_.Emit(std::move(settlement));

@@ -19,8 +19,8 @@ namespace server {
   X("time", Int32)                 \
   X("gameState", String)           \
   X("dealerImageNumber", Int32)    \
-  X("isShowAvailable", Bool)           \
-  X("deckCommit", String)              \
+  X("isShowAvailable", Bool)       \
+  X("deckCommit", String)          \
   X("deckProof", String)
 
 #define TP_TABLE_USER_VARIABLES(X) \
