@@ -9,16 +9,12 @@ namespace {
 constexpr std::string_view kSaltTag = "teenpatti/salt/v1";
 constexpr std::string_view kDeckTag = "teenpatti/deck/v1";
 
-void Append(Bytes& out, std::string_view text) {
-  out.insert(out.end(), text.begin(), text.end());
-}
-
 }  // namespace
 
 Bytes DeckCommitment::Salt(const Bytes& secret, int position) {
   Bytes input;
-  Append(input, kSaltTag);
-  input.insert(input.end(), secret.begin(), secret.end());
+  HexBytes::Append(input, kSaltTag);
+  HexBytes::Append(input, secret);
   input.push_back(static_cast<std::uint8_t>(position));
   Bytes hash = HexBytes::Sha256(input);
   hash.resize(kSaltBytes);
@@ -26,7 +22,8 @@ Bytes DeckCommitment::Salt(const Bytes& secret, int position) {
 }
 
 Bytes DeckCommitment::Leaf(const Bytes& salt, CardIndex card) {
-  Bytes input = salt;
+  Bytes input;
+  HexBytes::Append(input, salt);
   input.push_back(card);
   return HexBytes::Sha256(input);
 }
@@ -40,9 +37,9 @@ std::array<Bytes, kDeckCards> DeckCommitment::Leaves(const DeckOrder& deck, cons
 
 Bytes DeckCommitment::Root(const std::array<Bytes, kDeckCards>& leaves) {
   Bytes input;
-  Append(input, kDeckTag);
+  HexBytes::Append(input, kDeckTag);
   for (const Bytes& leaf : leaves)
-    input.insert(input.end(), leaf.begin(), leaf.end());
+    HexBytes::Append(input, leaf);
   return HexBytes::Sha256(input);
 }
 

@@ -39,6 +39,18 @@ std::optional<Bytes> HexBytes::Decode(std::string_view text) {
   return out;
 }
 
+void HexBytes::Append(Bytes& to, const Bytes& bytes) {
+  to.reserve(to.size() + bytes.size());
+  for (const std::uint8_t b : bytes)
+    to.push_back(b);
+}
+
+void HexBytes::Append(Bytes& to, std::string_view text) {
+  to.reserve(to.size() + text.size());
+  for (const char c : text)
+    to.push_back(static_cast<std::uint8_t>(c));
+}
+
 Bytes HexBytes::Sha256(const Bytes& bytes) {
   Bytes out(crypto_hash_sha256_BYTES);
   crypto_hash_sha256(out.data(), bytes.data(), bytes.size());

@@ -19,6 +19,9 @@ class HexBytes {
   static std::optional<Bytes> Decode(std::string_view text);
   // SHA-256 of the bytes.
   static Bytes Sha256(const Bytes& bytes);
+  // Appends bytes or the characters of a text, one by one.
+  static void Append(Bytes& to, const Bytes& bytes);
+  static void Append(Bytes& to, std::string_view text);
 };
 
 }  // namespace protocol::fairness

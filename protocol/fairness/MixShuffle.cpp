@@ -12,12 +12,13 @@ constexpr std::string_view kMixTag = "teenpatti/mix/v1";
 }  // namespace
 
 Bytes MixShuffle::Key(const Bytes& commitment, const Contributions& contributions) {
-  Bytes input(kMixTag.begin(), kMixTag.end());
-  input.insert(input.end(), commitment.begin(), commitment.end());
+  Bytes input;
+  HexBytes::Append(input, kMixTag);
+  HexBytes::Append(input, commitment);
   for (const auto& [seat, bytes] : contributions) {
     input.push_back(static_cast<std::uint8_t>(seat));
     input.push_back(static_cast<std::uint8_t>(bytes.size()));
-    input.insert(input.end(), bytes.begin(), bytes.end());
+    HexBytes::Append(input, bytes);
   }
   return HexBytes::Sha256(input);
 }
@@ -45,7 +46,8 @@ DeckOrder MixShuffle::Apply(const DeckOrder& deck, const std::array<std::uint8_t
 
 std::uint32_t MixShuffle::Stream::Word() {
   if (used_ == block_.size()) {
-    Bytes input = key_;
+    Bytes input;
+    HexBytes::Append(input, key_);
     for (int shift = 24; shift >= 0; shift -= 8)
       input.push_back(static_cast<std::uint8_t>(counter_ >> shift));
     ++counter_;
