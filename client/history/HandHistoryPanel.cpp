@@ -112,9 +112,12 @@ void HandHistoryPanel::Show() {
 }
 
 void HandHistoryPanel::Fill(RowView& row, const HistoryHand& hand) {
-  if (row.title != nullptr)
+  if (row.title != nullptr) {
     row.title->SetText(LanguageManager::Format("label_history_hand", "{0} - Hand {1}",
                                                {hand.table, std::to_string(hand.hand)}));
+    // A long table name shrinks rather than running into the first seat.
+    screenkit::ShrinkToFit(*row.title, 20, 12);
+  }
   if (row.time != nullptr) row.time->SetText(LocalTime(hand.at));
   if (row.pot != nullptr)
     row.pot->SetText(LanguageManager::Format("label_history_pot", "Pot {0}", {std::to_string(hand.pot)}));

@@ -27,7 +27,7 @@ constexpr engine::Color kSecondary = engine::Color::Rgb(0xd8d0b8);
 
 constexpr float kDialogX = 50, kDialogY = 30, kDialogW = 1180, kDialogH = 660;
 constexpr float kRowX = 20, kRowY = 126, kRowW = 1140, kRowH = 112, kRowGap = 8;
-constexpr float kSeatX = 250, kSeatW = 150, kSeatGap = 6;
+constexpr float kTitleW = 250, kSeatX = 276, kSeatW = 140, kSeatGap = 6;
 constexpr float kCardW = 34, kCardH = 48;
 
 HandHistoryPanel::RowView Row(engine::Engine& engine, engine::Object& dialog, int index) {
@@ -36,10 +36,11 @@ HandHistoryPanel::RowView Row(engine::Engine& engine, engine::Object& dialog, in
                              kRowY + index * (kRowH + kRowGap), kRowW, kRowH, kRow, 14)
                              .GetObject();
   row.root = &root;
-  row.title = &Text(engine, root, "txtTitle", 16, 8, 228, 30, "", 20, kCream, engine::HAlign::Left);
+  row.title = &Text(engine, root, "txtTitle", 16, 8, kTitleW, 30, "", 20, kCream, engine::HAlign::Left);
   row.title->Block().SetBold(true);
-  row.time = &Text(engine, root, "txtTime", 16, 40, 228, 26, "", 16, kMuted, engine::HAlign::Left);
-  row.pot = &Text(engine, root, "txtPot", 16, 70, 228, 30, "", 18, screenkit::kGold, engine::HAlign::Left);
+  row.time = &Text(engine, root, "txtTime", 16, 40, kTitleW, 26, "", 16, kMuted, engine::HAlign::Left);
+  row.pot =
+      &Text(engine, root, "txtPot", 16, 70, kTitleW, 30, "", 18, screenkit::kGold, engine::HAlign::Left);
   for (int s = 0; s < HandHistoryPanel::kSeats; ++s) {
     auto& seat = row.seats[static_cast<std::size_t>(s)];
     seat.root = &Box(engine, root, "Seat" + std::to_string(s), kSeatX + s * (kSeatW + kSeatGap), 6, kSeatW,

@@ -5,6 +5,7 @@
 #include "client/history/HandHistoryScreens.h"
 #include "client/lobby/LobbyScreens.h"
 #include "client/lobby/LobbySettings.h"
+#include "client/lobby/LobbyWidgets.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
 #include "client/services/audio/AudioService.h"
@@ -31,8 +32,8 @@ void BuildDashboardScene(engine::Engine& engine) {
   // The player's own hands, from the lobby's action row.
   HandHistoryPanel& history = historyui::BuildHandHistory(engine, canvas, false);
   if (engine::Object* actions = canvas.Find("Actions")) {
-    scenekit::LocalButton(engine, *actions, "btnHandHistory", 1080, 108, 180, 40, "btn_hand_history",
-                          "History", scenekit::kCream)
+    scenekit::LocalButton(engine, *actions, "btnHandHistory", 1010, 110, 180, 44, "btn_hand_history",
+                          "History", lobbyui::kSecondary)
         .onClick.AddListener([&history] {
           AudioService::Singleton().Play(SoundType::ButtonClick);
           history.Open("player");
