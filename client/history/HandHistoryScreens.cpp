@@ -26,7 +26,7 @@ constexpr engine::Color kMuted = engine::Color::Rgb(0xb9c9bf);
 constexpr engine::Color kSecondary = engine::Color::Rgb(0xd8d0b8);
 
 constexpr float kDialogX = 50, kDialogY = 30, kDialogW = 1180, kDialogH = 660;
-constexpr float kRowX = 20, kRowY = 126, kRowW = 1140, kRowH = 112, kRowGap = 8;
+constexpr float kRowX = 20, kRowY = 126, kRowW = 1140, kRowH = 106, kRowGap = 6;
 constexpr float kTitleW = 250, kSeatX = 276, kSeatW = 140, kSeatGap = 6;
 constexpr float kCardW = 34, kCardH = 48;
 
@@ -54,9 +54,9 @@ HandHistoryPanel::RowView Row(engine::Engine& engine, engine::Object& dialog, in
       card.preserveAspect = true;
       seat.cards[static_cast<std::size_t>(c)] = &card;
     }
-    seat.net = &Text(engine, *seat.root, "txtNet", 4, 74, kSeatW - 8, 22, "", 15);
+    seat.net = &Text(engine, *seat.root, "txtNet", 4, 70, kSeatW - 8, 22, "", 15);
   }
-  engine::Image& mark = Box(engine, root, "Mark", kRowW - 130, 34, 118, 44, kMuted, 22);
+  engine::Image& mark = Box(engine, root, "Mark", kRowW - 130, (kRowH - 44) / 2, 118, 44, kMuted, 22);
   row.mark = &mark;
   row.markText = &Text(engine, mark.GetObject(), "txtMark", 0, 0, 118, 44, "", 15, kCream);
   row.markText->Block().SetBold(true);

@@ -74,7 +74,7 @@ void ShuffleCheck::Update() {
   }
   // A showdown shows the hands still in play to everyone, and those are what the proof must open. What a
   // player saw alone (his own cards, a side show) is not opened, so it is not noted either.
-  if (hand > 0 && state && *state == "Result") NoteShown(table, hand, *room);
+  if (hand > 0 && state && *state == "Result" && hand != shownNoted_) NoteShown(table, hand, *room);
   if (const std::string* proof = TextOf(*room, "deckProof"); proof && *proof != lastProof_) {
     lastProof_ = *proof;
     if (!proof->empty()) OnProof(table, *proof);
@@ -82,18 +82,30 @@ void ShuffleCheck::Update() {
 }
 
 void ShuffleCheck::NoteShown(const std::string& table, std::int64_t hand, const netlib::Room& room) {
-  std::vector<const netlib::User*> contenders;
+  int contenders = 0;
+  int shown = 0;
   for (const auto& user : room.GetUserList()) {
-    if (user && FlagOf(*user, "isActive") && !FlagOf(*user, "isPacked")) contenders.push_back(user.get());
-  }
-  // One player left: he won without a show, and nobody's cards were shown.
-  if (contenders.size() < 2) return;
-  for (const netlib::User* user : contenders) {
+    if (!user || !FlagOf(*user, "isActive") || FlagOf(*user, "isPacked")) continue;
+    ++contenders;
     const std::string* cards = TextOf(*user, "cards");
-    const int slot = IntOf(*user, "slot", -1);
-    if (cards && !cards->empty() && slot >= 0)
-      ShuffleVerdicts::Instance()->WitnessFor(table, hand).cards[slot] = ShuffleVerdicts::CardNumbers(*cards);
+    shown += cards != nullptr && !cards->empty() ? 1 : 0;
   }
+  // One player left: he won without a show, and nobody's cards were shown. Otherwise wait for every
+  // contender's cards, then note them once.
+  if (contenders < 2) {
+    shownNoted_ = hand;
+    return;
+  }
+  if (shown < contenders) return;
+  ShuffleVerdicts* verdicts = ShuffleVerdicts::Instance();
+  if (verdicts == nullptr) return;
+  auto& witness = verdicts->WitnessFor(table, hand);
+  for (const auto& user : room.GetUserList()) {
+    if (!user || !FlagOf(*user, "isActive") || FlagOf(*user, "isPacked")) continue;
+    const int slot = IntOf(*user, "slot", -1);
+    if (slot >= 0) witness.cards[slot] = ShuffleVerdicts::CardNumbers(*TextOf(*user, "cards"));
+  }
+  shownNoted_ = hand;
 }
 
 void ShuffleCheck::OnCommit(const std::string& table, const std::string& text, int countdown, int mySlot) {

@@ -31,4 +31,5 @@ class ShuffleCheck final : public engine::Component {
 
   std::string lastCommit_;
   std::string lastProof_;
+  std::int64_t shownNoted_ = 0;  // the hand whose showdown is noted
 };

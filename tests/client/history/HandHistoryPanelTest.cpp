@@ -76,6 +76,10 @@ TEST_F(HandHistoryPanelTest, APlayedHandIsVerifiedAndShownAtTheTableAndInTheLobb
   ASSERT_TRUE(witness->contribution);
   EXPECT_EQ(proof.contributions.at(witness->contribution->first), witness->contribution->second);
 
+  // For the pictures, a page of several hands.
+  if (const char* folder = std::getenv("TP_SCREENSHOT_DIR"); folder != nullptr && *folder != '\0')
+    ASSERT_TRUE(FramesUntil([&] { return module_.store->LatestHands(4).size() >= 4; }, 4 * kHandFrames));
+
   // The table's menu opens the player's hands; the tab the table's.
   Shot("history-table-menu.png");
   for (const auto& [tab, picture] :
@@ -84,10 +88,10 @@ TEST_F(HandHistoryPanelTest, APlayedHandIsVerifiedAndShownAtTheTableAndInTheLobb
     SCOPED_TRACE(tab);
     Click(tab);
     ASSERT_TRUE(FramesUntil([&] { return !Panel()->Hands().empty(); }));
-    const HistoryHand& hand = Panel()->Hands().front();
+    const HistoryHand& hand = Panel()->Hands().back();
     EXPECT_EQ(hand.hand, proof.hand);
     EXPECT_EQ(hand.table, table);
-    EXPECT_EQ(MarkOf(0), "Verified");
+    EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Verified");
     // Only what was shown at the result: a packed hand never, a hand ended without a show none at all.
     std::int64_t net = 0;
     for (const auto& seat : hand.seats) {
@@ -108,8 +112,8 @@ TEST_F(HandHistoryPanelTest, APlayedHandIsVerifiedAndShownAtTheTableAndInTheLobb
   Shot("history-lobby-button.png");
   Click("Canvas/Actions/btnHandHistory");
   ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
-  EXPECT_EQ(Panel()->Hands().front().hand, proof.hand);
-  EXPECT_EQ(MarkOf(0), "Verified");
+  EXPECT_EQ(Panel()->Hands().back().hand, proof.hand);
+  EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Verified");
   Frames(5);
   Shot("history-lobby.png");
 }
