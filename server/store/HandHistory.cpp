@@ -32,13 +32,13 @@ bool HandHistory::InsertLocked(const HandHistoryEntry& entry) {
   return true;
 }
 
-std::vector<HandHistoryEntry> HandHistory::ReadLocked(const std::string& where,
-                                                      const std::vector<std::string>& args, int limit) {
-  // `where` is one of this file's own fragments; what the caller gave is only ever bound.
+std::vector<HandHistoryEntry> HandHistory::ReadLocked(const char* from, int parameters,
+                                                      const std::function<void(SqliteStatement&)>& bind,
+                                                      int limit) {
+  // `from` is one of this file's own fragments; what the caller gave is only ever bound.
   SqliteStatement query(
-      db_, std::string(kColumns) + where + " ORDER BY h.id DESC LIMIT ?" + std::to_string(args.size() + 1));
-  for (const auto& arg : args)
-    query.Bind(arg);
+      db_, std::string(kColumns) + from + " ORDER BY h.id DESC LIMIT ?" + std::to_string(parameters + 1));
+  if (bind) bind(query);
   query.Bind(limit);
   std::vector<HandHistoryEntry> out;
   while (query.Step())
@@ -56,23 +56,27 @@ std::vector<HandHistoryEntry> HandHistory::ReadLocked(const std::string& where,
 
 std::vector<HandHistoryEntry> HandHistory::OfAccount(AccountId account, int limit) {
   std::lock_guard lock(mutex_);
-  return ReadLocked("FROM hand_players p JOIN hand_history h ON h.id = p.history_id WHERE p.account_id = ?1",
-                    {std::to_string(account)}, limit);
+  return ReadLocked(
+      "FROM hand_players p JOIN hand_history h ON h.id = p.history_id WHERE p.account_id = ?1", 1,
+      [&](SqliteStatement& q) { q.Bind(account); }, limit);
 }
 
 std::vector<HandHistoryEntry> HandHistory::OfTable(const std::string& table, int limit) {
   std::lock_guard lock(mutex_);
-  return ReadLocked("FROM hand_history h WHERE h.table_key = ?1 OR h.table_name = ?2", {table, table}, limit);
+  return ReadLocked(
+      "FROM hand_history h WHERE h.table_key = ?1 OR h.table_name = ?2", 2,
+      [&](SqliteStatement& q) { q.Bind(table).Bind(table); }, limit);
 }
 
 std::vector<HandHistoryEntry> HandHistory::Latest(int limit) {
   std::lock_guard lock(mutex_);
-  return ReadLocked("FROM hand_history h", {}, limit);
+  return ReadLocked("FROM hand_history h", 0, {}, limit);
 }
 
 std::optional<HandHistoryEntry> HandHistory::Find(std::int64_t id) {
   std::lock_guard lock(mutex_);
-  auto found = ReadLocked("FROM hand_history h WHERE h.id = ?1", {std::to_string(id)}, 1);
+  auto found = ReadLocked(
+      "FROM hand_history h WHERE h.id = ?1", 1, [&](SqliteStatement& q) { q.Bind(id); }, 1);
   if (found.empty()) return std::nullopt;
   return std::move(found.front());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "server/store/StoreRecords.h"
 
 namespace server::store {
+
+class SqliteStatement;
 
 // The finished hands, newest first: a player's, a table's, one by its number.
 class HandHistory {
@@ -25,8 +28,9 @@ class HandHistory {
   std::optional<HandHistoryEntry> Find(std::int64_t id);
 
  private:
-  std::vector<HandHistoryEntry> ReadLocked(const std::string& where, const std::vector<std::string>& args,
-                                           int limit);
+  // The rows of `from` (its parameters bound by `bind`), newest first, at most `limit`.
+  std::vector<HandHistoryEntry> ReadLocked(const char* from, int parameters,
+                                           const std::function<void(SqliteStatement&)>& bind, int limit);
 
   StoreContext& context_;
   SqliteDatabase& db_;
