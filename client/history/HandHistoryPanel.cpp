@@ -46,11 +46,13 @@ std::string Signed(std::int64_t amount) {
 
 }  // namespace
 
-void HandHistoryPanel::Start() {
-  Contexts::sharedInstance().network.CreateEntity()->AddAnyObjectVarListener(this);
-}
-
 void HandHistoryPanel::Open(const std::string& scope) {
+  if (!built_) {
+    built_ = true;
+    if (build) build(*this);
+    // Answers are listened for from the first request on.
+    Contexts::sharedInstance().network.CreateEntity()->AddAnyObjectVarListener(this);
+  }
   scope_ = atTable && scope == "table" ? "table" : "player";
   hands_.clear();
   page_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ class HandHistoryPanel final : public engine::Component, public IAnyObjectVarLis
 
   // At the table both scopes can be asked for; in the lobby only the player's own.
   bool atTable = false;
+  // Makes the dialog and sets the views below; run once, at the first Open.
+  std::function<void(HandHistoryPanel&)> build;
   engine::Object* panel = nullptr;
   engine::Label* empty = nullptr;
   engine::Label* page = nullptr;
@@ -62,9 +65,6 @@ class HandHistoryPanel final : public engine::Component, public IAnyObjectVarLis
   const std::vector<HistoryHand>& Hands() const { return hands_; }
   int Page() const { return page_; }
 
- protected:
-  void Start() override;
-
  private:
   void Show();
   void Fill(RowView& row, const HistoryHand& hand);
@@ -73,4 +73,5 @@ class HandHistoryPanel final : public engine::Component, public IAnyObjectVarLis
   std::vector<HistoryHand> hands_;
   int page_ = 0;
   bool warned_ = false;
+  bool built_ = false;
 };

@@ -63,12 +63,23 @@ HandHistoryPanel::RowView Row(engine::Engine& engine, engine::Object& dialog, in
   return row;
 }
 
+void BuildDialog(engine::Engine& engine, engine::Object& root, HandHistoryPanel& history);
+
 }  // namespace
 
 HandHistoryPanel& BuildHandHistory(engine::Engine& engine, engine::Object& canvas, bool atTable) {
   engine::Object& root = screenkit::Stretched(engine, canvas, "HandHistory");
   auto& history = root.AddComponent<HandHistoryPanel>();
   history.atTable = atTable;
+  // The dialog is made when it is first opened: a scene that never shows it pays nothing for it.
+  history.build = [&engine, &root](HandHistoryPanel& panel) { BuildDialog(engine, root, panel); };
+  return history;
+}
+
+namespace {
+
+void BuildDialog(engine::Engine& engine, engine::Object& root, HandHistoryPanel& history) {
+  const bool atTable = history.atTable;
   // The shade over the whole screen takes the taps meant for what lies under it.
   engine::Object& panel = Box(engine, root, "Panel", 0, 0, 1280, 720, screenkit::kShade).GetObject();
   panel.AddComponent<engine::Button>();
@@ -112,7 +123,8 @@ HandHistoryPanel& BuildHandHistory(engine::Engine& engine, engine::Object& canva
   screenkit::LocalButton(engine, dialog, "btnClose", kDialogW - 240, footer, 200, 52, "btn_close", "Close")
       .onClick.AddListener([&history] { history.Close(); });
   panel.SetActive(false);
-  return history;
 }
+
+}  // namespace
 
 }  // namespace historyui

@@ -21,7 +21,8 @@ class HandShuffle {
  public:
   // A new deck and a new secret for the next hand; the commitment in hex. Contributions start afresh.
   std::string Commit(RandomSource& random);
-  bool Committed() const { return committed_; }
+  // A committed deck waits for its deal.
+  bool Committed() const { return committed_ && !mixed_; }
   // A seat's contribution, in hex; the reason when it is refused (malformed, a second one, no deck yet).
   std::optional<std::string> Contribute(int slot, std::string_view hex);
   // The deal's order: the committed deck in the positions the contributions give. Ends the hand's

@@ -592,7 +592,7 @@ void Table::StartHand() {
 
 void Table::DistributeCards() {
   state_ = GameState::DistributeCards;
-  if (!shuffle_.Committed()) shuffle_.Commit(random_);
+  if (!shuffle_.Committed()) shuffle_.Commit(random_);  // never deal a deck twice
   std::vector<int> dealt;
   for (int slot = NextInHand(dealerSlot_); dealt.size() < static_cast<std::size_t>(InHandCount());
        slot = NextInHand(slot))
