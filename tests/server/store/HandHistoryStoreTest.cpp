@@ -71,7 +71,7 @@ TEST_F(HandHistoryStoreTest, HandsAreKeptWithTheirChipsAndReadNewestFirst) {
 TEST_F(HandHistoryStoreTest, AStoreOfTheVersionBeforeGainsTheHistoryAndKeepsItsAccounts) {
   const auto a = Make("alice");
   store_.reset();
-  Exec(file_, "DROP TABLE hand_players; DROP TABLE hand_history; PRAGMA user_version = 2;");
+  Exec(file_, "DROP TABLE hand_players; DROP TABLE hand_history; PRAGMA user_version = 3;");
   store_ = OpenStore();
   ASSERT_TRUE(store_);
   EXPECT_EQ(Balance(a.id), kGrant);
@@ -80,7 +80,7 @@ TEST_F(HandHistoryStoreTest, AStoreOfTheVersionBeforeGainsTheHistoryAndKeepsItsA
   ASSERT_TRUE(store_->BuyIn(b.id, "t1", 500).ok);
   ASSERT_TRUE(Play("t1", 1, a.id, b.id).ok);
   EXPECT_EQ(store_->HandsOfAccount(b.id, 50).size(), 1u);
-  EXPECT_EQ(Migrations::LatestVersion(), 3);
+  EXPECT_EQ(Migrations::LatestVersion(), 4);
 }
 
 }  // namespace
