@@ -126,7 +126,7 @@ void ShuffleCheck::OnCommit(const std::string& table, const std::string& text, i
   auto& witness = verdicts->WitnessFor(table, hand);
   witness = {};
   witness.commitment = text.substr(colon + 1);
-  if (mySlot < 0 || countdown < kContributionLead) return;
+  if (!contribute || mySlot < 0 || countdown < kContributionLead) return;
   std::random_device device;
   fair::Bytes bytes(kContributionBytes);
   for (auto& b : bytes)

@@ -19,6 +19,10 @@ class ShuffleCheck final : public engine::Component {
   static constexpr int kContributionLead = 2;
   static constexpr std::size_t kContributionBytes = 16;
 
+  // Whether this player adds a contribution; off, the deal is the committed deck as the table shuffled it
+  // (tests that replay a seeded table's deals turn it off).
+  bool contribute = true;
+
   void Update() override;
 
   // The warning shown (and logged) when a hand's proof fails.

@@ -25,6 +25,8 @@ using json = nlohmann::json;
 
 class HandHistoryPanelTest : public testsupport::TableFixture {
  protected:
+  HandHistoryPanelTest() { contributeToShuffle = true; }
+
   static constexpr int kHandFrames = 60 * 60 * 3;
 
   std::string RoomText(const char* name) {
