@@ -43,7 +43,9 @@ enum class Place { kZone, kLobby, kTable, kLobbyAndTable };
   X(CheckMyContest, "control.check_my_contest", kLobby)               \
   X(ChangeName, "control.change_name", kLobby)                        \
   X(DeleteUser, "control.delete_user", kLobby)                        \
-  X(FetchPreference, "control.fetch_preference", kLobby)
+  X(FetchPreference, "control.fetch_preference", kLobby)              \
+  X(ShuffleSeed, "control.shuffle_seed", kTable)                      \
+  X(HandHistory, "control.hand_history", kLobbyAndTable)
 
 // Requests to the zone: the two table joins.
 #define TP_PROTOCOL_ZONE_REQUESTS(X)              \
@@ -72,7 +74,8 @@ enum class Place { kZone, kLobby, kTable, kLobbyAndTable };
   X(SendTipsResponse, "send_tips_response", kTable)             \
   X(Notification, "notification", kTable)                       \
   X(Error, "error", kTable)                                     \
-  X(TooManyRequests, "too_many_requests", kLobbyAndTable)
+  X(TooManyRequests, "too_many_requests", kLobbyAndTable)       \
+  X(HandHistory, "hand_history", kLobbyAndTable)
 
 // A request goes kToServer, a response kToClient.
 struct Command {

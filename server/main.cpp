@@ -297,7 +297,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("teenpatti-server ") + TP_VERSION);
 
   std::vector<Command> commands;
-  // Support tools: the rank of a hand, which of two hands wins, and the proof that the ledger sums.
+  // Support tools: the rank of a hand, which of two hands wins, the proof that the ledger sums, and the
+  // hand history with its shuffle proofs.
   auto* rank = app.add_subcommand(
       "rank",
       "print a hand's category and cards, e.g. rank \"SPADES ACE,HEARTS KING,CLUBS QUEEN\" [--a23-high]");
@@ -328,6 +329,31 @@ int main(int argc, char** argv) {
                         const std::filesystem::path dir = stakesDir.empty() ? DefaultDataDir() : stakesDir;
                         return server::StakeHistory::Run(dir / server::store::kStoreFileName, stakesAccount,
                                                          std::cout, std::cerr);
+                      }});
+  std::string historyDir, historyPlayer, historyTable;
+  auto* history =
+      app.add_subcommand("history", "print the last 50 hands of a player, of a table or of all (read only)");
+  history->add_option("--data-dir", historyDir,
+                      "the server's data directory (default: " + DefaultDataDir() + ")");
+  history->add_option("--player", historyPlayer, "a profile id or an account name");
+  history->add_option("--table", historyTable, "a table's name or its key in the store");
+  commands.push_back({history, [&] {
+                        const std::filesystem::path dir = historyDir.empty() ? DefaultDataDir() : historyDir;
+                        return server::SupportCommands::History(dir / server::store::kStoreFileName,
+                                                                historyPlayer, historyTable, std::cout,
+                                                                std::cerr);
+                      }});
+  std::string verifyDir;
+  std::int64_t verifyHand = 0;
+  auto* verify = app.add_subcommand("verify", "check the shuffle of a recorded hand (read only)");
+  verify->add_option("--data-dir", verifyDir,
+                     "the server's data directory (default: " + DefaultDataDir() + ")");
+  verify->add_option("--hand", verifyHand, "the hand's number in the history (history prints it as #N)")
+      ->required();
+  commands.push_back({verify, [&] {
+                        const std::filesystem::path dir = verifyDir.empty() ? DefaultDataDir() : verifyDir;
+                        return server::SupportCommands::Verify(dir / server::store::kStoreFileName,
+                                                               verifyHand, std::cout, std::cerr);
                       }});
   app.require_subcommand(0, 1);
 

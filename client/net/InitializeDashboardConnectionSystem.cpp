@@ -22,9 +22,9 @@ namespace {
 using netlib::ServerEventType;
 
 // Answers handed to the lobby's screens whole, each under its own name.
-constexpr std::array<std::string_view, 9> kObjectAnswers = {
+constexpr std::array<std::string_view, 10> kObjectAnswers = {
     "fetch_daily_bonus", "fetch_profile",      "video_fetch",      "check_my_contest", "video_request",
-    "contests_info",     "fetch_boot_amounts", "fetch_preference", "contests"};
+    "contests_info",     "fetch_boot_amounts", "fetch_preference", "contests",         "hand_history"};
 
 void QueueLobby(CommandType command) {
   NetworkEntityService::singleton().CreateObjectMessageEntity(command, protocol::ParamObject::Create(),

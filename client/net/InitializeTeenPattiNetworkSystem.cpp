@@ -204,8 +204,8 @@ void InitializeTeenPattiNetworkSystem::OnExtensionResponse(const ServerEvent& e)
   } else if (e.cmd == "error") {
     const std::string* message = params->FindUtfString("message");
     ToastError(message != nullptr ? *message : std::string());
-  } else if (e.cmd == "fetch_boot_amounts") {
-    _contexts.network.CreateEntity()->AddObjectVar("fetch_boot_amounts", params);
+  } else if (e.cmd == "fetch_boot_amounts" || e.cmd == "hand_history") {
+    _contexts.network.CreateEntity()->AddObjectVar(e.cmd, params);
   } else if (e.cmd == "send_tips_response") {
     if (params->FindBool("success").value_or(false)) {
       if (Toast::Instance != nullptr) Toast::Instance->ShowSuccess(TipThanks(*params));

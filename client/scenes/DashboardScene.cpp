@@ -1,13 +1,18 @@
 // The "Dashboard" scene: the lobby.
 #include "client/auth/AuthScreens.h"
 #include "client/frame/DashboardController.h"
+#include "client/history/HandHistoryPanel.h"
+#include "client/history/HandHistoryScreens.h"
 #include "client/lobby/LobbyScreens.h"
 #include "client/lobby/LobbySettings.h"
+#include "client/lobby/LobbyWidgets.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
 #include "client/services/audio/AudioService.h"
 #include "client/services/screens/BackKeyRouter.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Preferences.h"
 
 namespace scenes {
@@ -24,6 +29,16 @@ void BuildDashboardScene(engine::Engine& engine) {
   settings.storePageTemplate =
       engine.Prefs().GetString("lobby::store_page", LobbySettings::kDefaultStorePage);
   lobbyui::BuildLobby(engine, canvas, settings);
+  // The player's own hands, from the lobby's action row.
+  HandHistoryPanel& history = historyui::BuildHandHistory(engine, canvas, false);
+  if (engine::Object* actions = canvas.Find("Actions")) {
+    scenekit::LocalButton(engine, *actions, "btnHandHistory", 1010, 110, 180, 44, "btn_hand_history",
+                          "History", lobbyui::kSecondary)
+        .onClick.AddListener([&history] {
+          AudioService::Singleton().Play(SoundType::ButtonClick);
+          history.Open("player");
+        });
+  }
   scenekit::NetworkStatus(engine, canvas);
   // With no dialog open, the lobby's back key quits.
   scenekit::BackKey(engine, canvas).sceneBack = [&engine] {

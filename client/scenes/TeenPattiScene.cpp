@@ -5,6 +5,9 @@
 #include <string>
 
 #include "client/frame/GameController.h"
+#include "client/history/HandHistoryPanel.h"
+#include "client/history/HandHistoryScreens.h"
+#include "client/history/ShuffleCheck.h"
 #include "client/scenes/SceneKit.h"
 #include "client/scenes/Scenes.h"
 #include "client/scenes/TablePlayControls.h"
@@ -357,6 +360,14 @@ void BuildTeenPattiScene(engine::Engine& engine) {
   // The back key closes the table's open dialog; its own action is the table's to set.
   scenekit::BackKey(engine, canvas);
   BootSelection(engine, canvas, controller);
+  // The shuffle's check runs through every hand; the hand history opens from the table's menu.
+  engine.CreateObject("ShuffleCheck", &canvas).AddComponent<ShuffleCheck>();
+  HandHistoryPanel& history = historyui::BuildHandHistory(engine, canvas, true);
+  if (engine::Object* menu = canvas.Find("TableMenu")) {
+    scenekit::LocalButton(engine, *menu, "btnHistory", 0, 186, 126, 40, "btn_hand_history", "History",
+                          scenekit::kCream)
+        .onClick.AddListener([&history] { history.Open("player"); });
+  }
   scenekit::ReconnectingBanner(engine, canvas);
   scenekit::ToastAndLoading(engine, canvas);
 }

@@ -68,6 +68,11 @@ class RequestReader {
     Fail(key, "a whole number");
     return 0;
   }
+  std::string Text(std::string_view key) {
+    if (const std::string* v = params_.FindUtfString(key)) return *v;
+    Fail(key, "a string");
+    return {};
+  }
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
 
@@ -98,7 +103,9 @@ TableRoom::TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfi
       random_(MakeRandom(config, number)),
       table_(SettingsFor(config, boot), *random_),
       ledger_(std::make_shared<lobby::TableLedger>(*lobby.store, std::move(ledgerKey))),
-      storeWorker_(std::move(storeWorker)) {}
+      storeWorker_(std::move(storeWorker)) {
+  ledger_->SetTableName(roomName_);
+}
 
 TableRoom::~TableRoom() = default;
 
@@ -128,7 +135,7 @@ bool TableRoom::Open() {
         if (auto self = weak.lock()) self->Handle(r);
       });
     }
-    if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room, storeWorker_);
+    if (lobby_.lobby) lobby_.lobby->InstallTableCommands(room, storeWorker_, ledger_->TableKey());
     room.SetClientVariablesHandler(
         [weak](net::Room&, const std::shared_ptr<net::User>& u, const protocol::ParamObject& vars) {
           if (auto self = weak.lock()) self->OnClientVariables(u, vars);
@@ -418,6 +425,9 @@ void TableRoom::Handle(const net::ExtensionRequest& request) {
   } else if (cmd == wire::kSitOut) {
     const bool sitOut = read.Bool("isSitOut");
     if (read.Ok()) table_.SitOut(id, sitOut);
+  } else if (cmd == wire::kShuffleSeed) {
+    const std::string value = read.Text("value");
+    if (read.Ok()) table_.Contribute(id, value);
   }
   if (!read.Ok()) {
     spdlog::info("table {}: \"{}\" from user {} refused: {}", roomName_, cmd, id, read.Error());

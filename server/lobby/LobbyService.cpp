@@ -13,6 +13,7 @@
 #include "protocol/ParamArray.h"
 #include "protocol/WholeNumber.h"
 #include "server/lobby/DisplayNameRule.h"
+#include "server/lobby/HandHistoryText.h"
 #include "server/net/Room.h"
 #include "server/net/User.h"
 #include "server/net/Zone.h"
@@ -133,16 +134,18 @@ void LobbyService::Install(net::Room& lobby) {
   });
 }
 
-void LobbyService::InstallTableCommands(net::Room& table, const std::shared_ptr<StoreWorker>& storeWorker) {
+void LobbyService::InstallTableCommands(net::Room& table, const std::shared_ptr<StoreWorker>& storeWorker,
+                                        const std::string& tableKey) {
   auto self = shared_from_this();
   for (const std::string_view cmd : protocol::RequestsAt<protocol::Place::kLobbyAndTable>()) {
     // Weak: the room must not keep the worker, whose last owner may be a job on the worker itself.
-    table.AddRequestHandler(std::string(cmd), [self, weak = std::weak_ptr<StoreWorker>(storeWorker)](
-                                                  const net::ExtensionRequest& r) {
-      const auto worker = weak.lock();
-      if (!worker) return self->Handle(r);
-      worker->Post([self, r] { self->Handle(r); });
-    });
+    table.AddRequestHandler(
+        std::string(cmd),
+        [self, tableKey, weak = std::weak_ptr<StoreWorker>(storeWorker)](const net::ExtensionRequest& r) {
+          const auto worker = weak.lock();
+          if (!worker) return self->Handle(r, tableKey);
+          worker->Post([self, r, tableKey] { self->Handle(r, tableKey); });
+        });
   }
 }
 
@@ -150,7 +153,7 @@ std::int64_t LobbyService::Now() const {
   return store_.Now();
 }
 
-void LobbyService::Handle(const net::ExtensionRequest& r) {
+void LobbyService::Handle(const net::ExtensionRequest& r, const std::string& tableKey) {
   if (!r.user || !r.params) return;
   const std::string_view cmd = std::string_view(r.cmd).substr(r.cmd.rfind('.') + 1);
   if (const auto limit = rateLimit_.Take(r.user->Name()); !limit.allowed) {
@@ -196,6 +199,7 @@ void LobbyService::Handle(const net::ExtensionRequest& r) {
   if (cmd == "link_account") return LinkAccount(r, *account);
   if (cmd == "delete_user") return DeleteUser(r, *account);
   if (cmd == "send_tips") return SendTips(r, *account);
+  if (cmd == "hand_history") return HandHistory(r, *account, tableKey);
   spdlog::warn("lobby: no handler for {}", r.cmd);
 }
 
@@ -568,6 +572,34 @@ void LobbyService::SendTips(const net::ExtensionRequest& r, const store::Account
   if (outcome.ok) reply->PutLong("amount", config_.tipAmount);  // for the client's own wording of the thanks
   r.user->SendResponse("send_tips_response", reply);
   if (outcome.ok) PushChips(a.name);
+}
+
+void LobbyService::HandHistory(const net::ExtensionRequest& r, const store::Account& a,
+                               const std::string& tableKey) {
+  const std::string* scope = r.params->FindUtfString("scope");
+  const bool atTable = scope && *scope == "table";
+  auto reply = Obj();
+  reply->PutUtfString("scope", atTable ? "table" : "player");
+  if (atTable && tableKey.empty()) {
+    reply->PutBool("success", false);
+    reply->PutUtfString("message", "A table's hands are shown at that table.");
+    r.user->SendResponse("hand_history", reply);
+    return;
+  }
+  const auto entries =
+      atTable ? store_.HandsAtTable(tableKey, kHistoryHands) : store_.HandsOfAccount(a.id, kHistoryHands);
+  json hands = json::array();
+  for (const auto& entry : entries) {
+    auto hand = HandHistoryText::ForPlayer(entry, a.id);
+    if (hand.is_null()) {
+      spdlog::warn("lobby: hand {} of the history cannot be read", entry.id);
+      continue;
+    }
+    hands.push_back(std::move(hand));
+  }
+  reply->PutBool("success", true);
+  reply->PutUtfString("value", Dump(hands));
+  r.user->SendResponse("hand_history", reply);
 }
 
 void LobbyService::UserPause(const net::ExtensionRequest& r) {

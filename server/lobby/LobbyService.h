@@ -56,11 +56,17 @@ class LobbyService : public std::enable_shared_from_this<LobbyService> {
 
   // Registers every command on the lobby room.
   void Install(net::Room& lobby);
-  // The commands a table room receives that the lobby answers ("control.send_tips", "control.user_pause").
-  // With a store worker they run there, so that their store calls never hold the table's strand.
-  void InstallTableCommands(net::Room& table, const std::shared_ptr<StoreWorker>& storeWorker = nullptr);
+  // The commands a table room receives that the lobby answers ("control.send_tips", "control.user_pause",
+  // "control.hand_history"). With a store worker they run there, so that their store calls never hold the
+  // table's strand; `tableKey` names the table in the store, for its hand history.
+  void InstallTableCommands(net::Room& table, const std::shared_ptr<StoreWorker>& storeWorker = nullptr,
+                            const std::string& tableKey = {});
 
-  void Handle(const net::ExtensionRequest& request);
+  // `tableKey`: the store's name of the table the request was sent at; empty in the lobby.
+  void Handle(const net::ExtensionRequest& request, const std::string& tableKey = {});
+
+  // Hands a history answer lists at most.
+  static constexpr int kHistoryHands = 50;
 
   // The contest a user's table results count for: the "contest_id" the lobby's client set, when it
   // names a running contest; otherwise 0.
@@ -104,6 +110,7 @@ class LobbyService : public std::enable_shared_from_this<LobbyService> {
   void BootAmounts(const net::ExtensionRequest& r);
   void SendTips(const net::ExtensionRequest& r, const store::Account& a);
   void UserPause(const net::ExtensionRequest& r);
+  void HandHistory(const net::ExtensionRequest& r, const store::Account& a, const std::string& tableKey);
 
   // The sender's standard offset from "offset-seconds", clamped to real zones; remembered per user for
   // commands that carry none.

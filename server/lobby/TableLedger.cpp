@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "server/lobby/HandHistoryText.h"
 #include "server/store/Store.h"
 
 namespace server::lobby {
@@ -54,9 +55,21 @@ bool TableLedger::Book(const HandSettlement& hand, const std::function<std::int6
     result.lines.push_back(
         {account.value_or(0), line.paid, line.won, account && contestOf ? contestOf(line.user) : 0});
   }
+  std::optional<store::HandHistoryEntry> history;
+  if (!hand.record.proof.empty()) {
+    history.emplace();
+    history->tableKey = tableKey_;
+    history->tableName = tableName_.empty() ? tableKey_ : tableName_;
+    history->handId = hand.handId;
+    for (const auto& line : result.lines) {
+      if (line.account != 0) history->accounts.push_back(line.account);
+    }
+    history->record = HandHistoryText::Record(
+        hand.record, [this](std::int64_t user) { return AccountOf(user).value_or(0); });
+  }
   // A table has one hand under way at a time: whatever leavers left in a pot was this hand's.
   inPot_.clear();
-  const auto outcome = store_.SettleHand(result);
+  const auto outcome = store_.SettleHand(result, history ? &*history : nullptr);
   if (!outcome.ok) spdlog::error("table {}: hand {} not booked: {}", tableKey_, hand.handId, outcome.message);
   return outcome.ok;
 }

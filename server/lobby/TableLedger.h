@@ -39,6 +39,8 @@ class TableLedger {
 
   // maxBuyIn 0 brings the player's whole free balance to the table.
   TableLedger(store::Store& store, std::string tableKey, std::int64_t maxBuyIn = 0);
+  // The name the hand history shows for the table (its key until set).
+  void SetTableName(std::string name) { tableName_ = std::move(name); }
 
   const std::string& TableKey() const { return tableKey_; }
 
@@ -63,6 +65,7 @@ class TableLedger {
   store::Store& store_;
   const std::string tableKey_;
   const std::int64_t maxBuyIn_;
+  std::string tableName_;
   // Kept after a player leaves: the hand he left still names him when it settles.
   std::map<UserId, store::AccountId> accounts_;
   // What players who left during the hand under way left in its pot, until that hand settles.

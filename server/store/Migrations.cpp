@@ -122,7 +122,26 @@ constexpr const char* kVersion3 = R"sql(
 CREATE INDEX stakes_by_table ON stakes(table_key);
 )sql";
 
-constexpr std::array kSteps = {kVersion1, kVersion2, kVersion3};
+// Every finished hand for the history, and who played it. The record is the hand as JSON; the shuffle's
+// proof inside it keeps the hand's secret and deck, which only the support tools read.
+constexpr const char* kVersion4 = R"sql(
+CREATE TABLE hand_history(
+  id INTEGER PRIMARY KEY,
+  table_key TEXT NOT NULL,
+  table_name TEXT NOT NULL,
+  hand_id INTEGER NOT NULL,
+  finished_at INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  UNIQUE(table_key, hand_id));
+CREATE INDEX hand_history_by_name ON hand_history(table_name, id);
+
+CREATE TABLE hand_players(
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  history_id INTEGER NOT NULL REFERENCES hand_history(id),
+  PRIMARY KEY(account_id, history_id));
+)sql";
+
+constexpr std::array kSteps = {kVersion1, kVersion2, kVersion3, kVersion4};
 
 }  // namespace
 

@@ -5,13 +5,20 @@
 #include <tuple>
 
 #include "server/store/ContestStore.h"
+#include "server/store/HandHistory.h"
 #include "server/store/SqliteStatement.h"
 #include "server/store/StoreTransaction.h"
 
 namespace server::store {
 
-StakeStore::StakeStore(StoreContext& context, ChipMovements& movements, ContestStore& contests)
-    : context_(context), db_(context.db), mutex_(context.mutex), movements_(movements), contests_(contests) {}
+StakeStore::StakeStore(StoreContext& context, ChipMovements& movements, ContestStore& contests,
+                       HandHistory& history)
+    : context_(context),
+      db_(context.db),
+      mutex_(context.mutex),
+      movements_(movements),
+      contests_(contests),
+      history_(history) {}
 
 Outcome StakeStore::BuyIn(AccountId id, const std::string& tableKey, std::int64_t amount) {
   if (!ValidAmount(amount) || tableKey.empty()) return Outcome::Refused("Nothing to bring to the table.");
@@ -82,7 +89,7 @@ std::vector<StakeAfterHand> StakeStore::StakesAfterHands(AccountId id) {
   return out;
 }
 
-Outcome StakeStore::SettleHand(const HandResult& hand) {
+Outcome StakeStore::SettleHand(const HandResult& hand, const HandHistoryEntry* history) {
   if (hand.tableKey.empty() || hand.rake < 0 || hand.rake > kMaxChips)
     return Outcome::Refused("A hand needs a table and a rake of zero or more.");
   std::int64_t net = 0;
@@ -118,6 +125,7 @@ Outcome StakeStore::SettleHand(const HandResult& hand) {
         return Outcome::Refused("The contest score could not be recorded.");
     }
   }
+  if (history && !history_.InsertLocked(*history)) return Outcome::Refused("The hand could not be recorded.");
   if (!movements_.Source(movement, ChipSource::kTableRake, hand.rake) || !txn.Commit())
     return Outcome::Refused("The hand could not be recorded.");
   return Outcome::Ok();

@@ -6,6 +6,7 @@
 #include "server/store/BonusStore.h"
 #include "server/store/ChipMovements.h"
 #include "server/store/ContestStore.h"
+#include "server/store/HandHistory.h"
 #include "server/store/LedgerProof.h"
 #include "server/store/Migrations.h"
 #include "server/store/OwnerOnlyFiles.h"
@@ -27,7 +28,8 @@ struct Store::Parts {
         transfers(context, movements),
         accounts(context, movements, transfers),
         contests(context, movements),
-        stakes(context, movements, contests),
+        history(context),
+        stakes(context, movements, contests, history),
         stakeAudit(context),
         pins(context),
         bonuses(context, movements),
@@ -39,6 +41,7 @@ struct Store::Parts {
   TransferStore transfers;
   AccountStore accounts;
   ContestStore contests;
+  HandHistory history;
   StakeStore stakes;
   StakeAudit stakeAudit;
   PinStore pins;
@@ -159,8 +162,24 @@ bool Store::RecordStakeAudit(const std::vector<StakeDisagreement>& found) {
   return parts_->stakeAudit.Record(found);
 }
 
-Outcome Store::SettleHand(const HandResult& hand) {
-  return parts_->stakes.SettleHand(hand);
+Outcome Store::SettleHand(const HandResult& hand, const HandHistoryEntry* history) {
+  return parts_->stakes.SettleHand(hand, history);
+}
+
+std::vector<HandHistoryEntry> Store::HandsOfAccount(AccountId id, int limit) {
+  return parts_->history.OfAccount(id, limit);
+}
+
+std::vector<HandHistoryEntry> Store::HandsAtTable(const std::string& table, int limit) {
+  return parts_->history.OfTable(table, limit);
+}
+
+std::vector<HandHistoryEntry> Store::LatestHands(int limit) {
+  return parts_->history.Latest(limit);
+}
+
+std::optional<HandHistoryEntry> Store::FindHand(std::int64_t id) {
+  return parts_->history.Find(id);
 }
 
 int Store::ReturnAllStakes() {

@@ -17,7 +17,7 @@ namespace server::store {
 inline constexpr const char* kStoreFileName = "teenpatti.sqlite3";
 
 // The server's durable state in one SQLite file (WAL): accounts, chips and their ledger, table stakes,
-// held transfers, contests, bonus days, video counts, display names and PINs.
+// held transfers, contests, bonus days, video counts, display names, PINs and the hand history.
 //
 // Every change of chips is one transaction that updates the holders (balance, stake, held transfer) and
 // writes the ledger rows of the movement, so a crash keeps all of it or none. No holder goes below zero;
@@ -66,8 +66,15 @@ class Store {
   // Keeps what the audit of the tables against the stakes found at shutdown (nothing: all agreed),
   // replacing the last audit's findings; CheckLedger reports them.
   bool RecordStakeAudit(const std::vector<StakeDisagreement>& found);
-  // Applies one hand atomically and at most once per (table, hand id).
-  Outcome SettleHand(const HandResult& hand);
+  // Applies one hand atomically and at most once per (table, hand id); its history entry, when given, is
+  // written in the same transaction.
+  Outcome SettleHand(const HandResult& hand, const HandHistoryEntry* history = nullptr);
+  // --- Hand history, newest first
+  std::vector<HandHistoryEntry> HandsOfAccount(AccountId id, int limit);
+  // A table by its key or its name.
+  std::vector<HandHistoryEntry> HandsAtTable(const std::string& table, int limit);
+  std::vector<HandHistoryEntry> LatestHands(int limit);
+  std::optional<HandHistoryEntry> FindHand(std::int64_t id);
   // After a restart no table exists any more: every stake goes back to its balance. Returns how many.
   int ReturnAllStakes();
   // The chips won or lost in the last finished table visit, reported once.

@@ -68,6 +68,18 @@ struct HandLine {
   std::int64_t contestId = 0;  // the contest this player's result counts for; 0 for none
 };
 
+// A finished hand as the history keeps it: its record (JSON: seats, boots and bets, shown cards, winners,
+// the shuffle's proof) and the accounts that played it.
+struct HandHistoryEntry {
+  std::int64_t id = 0;  // the history's own number for the hand, given by the store
+  std::string tableKey;
+  std::string tableName;
+  std::int64_t handId = 0;
+  std::int64_t finishedAt = 0;
+  std::vector<AccountId> accounts;
+  std::string record;
+};
+
 struct HandResult {
   std::string tableKey;
   std::int64_t handId = 0;

@@ -9,6 +9,8 @@ class AccountStore;
 class BonusStore;
 class ChipMovements;
 class ContestStore;
+class HandHistory;
+struct HandHistoryEntry;
 struct HandLine;
 struct HandResult;
 struct PendingTransfer;

@@ -27,6 +27,11 @@ void Deck::Shuffle(RandomSource& random) {
   next_ = 0;
 }
 
+void Deck::Stack(const std::array<Card, kDeckSize>& cards) {
+  cards_ = cards;
+  next_ = 0;
+}
+
 Card Deck::Deal() {
   if (next_ >= kDeckSize) throw std::out_of_range("the deck is empty");
   return cards_[static_cast<std::size_t>(next_++)];

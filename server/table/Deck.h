@@ -15,6 +15,10 @@ class Deck {
   // Throws std::out_of_range when the deck is used up (a five-seat table needs 15 cards).
   Card Deal();
   int Remaining() const { return kDeckSize - next_; }
+  // The cards from the top, dealt ones included.
+  const std::array<Card, kDeckSize>& Cards() const { return cards_; }
+  // Puts the cards in this order, from the top, and deals from the top again.
+  void Stack(const std::array<Card, kDeckSize>& cards);
 
  private:
   void Reset();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "server/table/RandomSource.h"
 
 namespace server {
@@ -10,6 +13,8 @@ class SodiumRandom final : public RandomSource {
   // Throws std::runtime_error when libsodium cannot be initialised.
   SodiumRandom();
   std::uint32_t Uniform(std::uint32_t bound) override;
+  // Fills the bytes from the CSPRNG (libsodium initialised on first use).
+  static void Fill(std::uint8_t* bytes, std::size_t size);
 };
 
 }  // namespace server

@@ -327,6 +327,13 @@ CommandResult Table::SetDealerImage(UserId user, std::int32_t image) {
   return CommandResult::Ok();
 }
 
+CommandResult Table::Contribute(UserId user, std::string_view hex) {
+  const Seat* seat = Find(user);
+  if (!seat) return Refuse(user, kNotSeated);
+  if (const auto why = shuffle_.Contribute(SlotIndex(*seat), hex)) return Refuse(user, *why);
+  return CommandResult::Ok();
+}
+
 // ---- actions -------------------------------------------------------------------------------------
 
 CommandResult Table::PlaceBet(UserId user, const BetRequest& request) {
@@ -505,7 +512,10 @@ void Table::EnterStop() {
 void Table::EnterCountDown() {
   state_ = GameState::CountDown;
   countdown_ = settings_.countdownSeconds;
-  publisher_.PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", countdown_)});
+  // The next deal's deck is committed to before anyone can add to its shuffle.
+  const std::string commitment = shuffle_.Commit(random_);
+  publisher_.PublishRoom({Text("gameState", std::string(GameStateName(state_))), Int("time", countdown_),
+                          Text("deckCommit", std::to_string(nextHandId_) + ":" + commitment)});
   NotifyState(state_);
 }
 
@@ -561,8 +571,12 @@ void Table::StartHand() {
   NotifyState(state_);
 
   state_ = GameState::CollectBootAmount;
+  record_ = HandRecord{};
+  record_.boot = settings_.boot;
+  record_.dealer = dealerSlot_;
   for (auto& seat : seats_) {
     if (!seat.occupied || !seat.inHand) continue;
+    record_.actions.push_back({SlotIndex(seat), "Boot", settings_.boot});
     seat.player.chips -= settings_.boot;
     seat.paid += settings_.boot;
     pot_ += settings_.boot;
@@ -578,7 +592,12 @@ void Table::StartHand() {
 
 void Table::DistributeCards() {
   state_ = GameState::DistributeCards;
-  deck_.Shuffle(random_);
+  if (!shuffle_.Committed()) shuffle_.Commit(random_);  // never deal a deck twice
+  std::vector<int> dealt;
+  for (int slot = NextInHand(dealerSlot_); dealt.size() < static_cast<std::size_t>(InHandCount());
+       slot = NextInHand(slot))
+    dealt.push_back(slot);
+  deck_.Stack(shuffle_.Mix(dealerSlot_, std::move(dealt)));
   for (int round = 0; round < kCardsPerHand; ++round) {
     int slot = dealerSlot_;
     for (int i = 0; i < InHandCount(); ++i) {
@@ -642,6 +661,7 @@ void Table::PayIn(Seat& seat, std::int64_t amount, const char* action, bool coun
   seat.paid += amount;
   pot_ += amount;
   ++seat.turnCount;
+  record_.actions.push_back({SlotIndex(seat), action, amount});
   if (countsAsBet) {
     lastBet_ = amount;
     lastBlind_ = !seat.seen;
@@ -661,6 +681,7 @@ void Table::PayIn(Seat& seat, std::int64_t amount, const char* action, bool coun
 
 void Table::PackSeat(Seat& seat, const char* action) {
   seat.packed = true;
+  record_.actions.push_back({SlotIndex(seat), action, 0});
   if (turnSlot_ == SlotIndex(seat)) turnSlot_ = -1;
   seat.sideShowAvailable = false;
   PublishUser(seat, {Flag("isPacked", true), Text("lastAction", action), Flag("turn", false),
@@ -763,10 +784,19 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
   HandSettlement settlement;
   settlement.handId = handId_;
   const std::vector<std::int64_t> won = Settlement::Shares(pot_, winners, kSeats);
+  const auto proof = shuffle_.Proof(handId_, shown);
+  settlement.record = std::move(record_);
+  settlement.record.pot = pot_;
+  settlement.record.winners = winners;
+  settlement.record.proof = proof.ToJson();
   for (std::size_t s = 0; s < seats_.size(); ++s) {
     Seat& seat = seats_[s];
     if (!seat.occupied || !seat.inHand) continue;
     settlement.lines.push_back({seat.player.user, seat.paid, won[s]});
+    const bool wasShown = std::find(shown.begin(), shown.end(), static_cast<int>(s)) != shown.end();
+    settlement.record.seats.push_back({static_cast<int>(s), seat.player.user, seat.player.displayName,
+                                       seat.paid, won[s], seat.packed,
+                                       wasShown ? CardText::Format(seat.cards) : ""});
     if (!seat.present) seat = Seat{};  // left during the hand: the seat is free now
   }
   publisher_.Emit(std::move(settlement));
@@ -805,6 +835,8 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
     PublishUser(seat, {Chips("chips", seat.player.chips),
                        Chips("lastWinningAmount", won[static_cast<std::size_t>(w)]), Flag("winner", true)});
   }
+  // After the result, what lets every player check the deal; it opens only the cards shown above.
+  publisher_.PublishRoom({Text("deckProof", proof.Public().ToJson())});
   NotifyState(state_, {Flag("game_over", shown.empty())});
   phaseTicks_ = settings_.resultSeconds;
 }

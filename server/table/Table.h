@@ -14,6 +14,8 @@
 #include "server/table/Card.h"
 #include "server/table/Deck.h"
 #include "server/table/GameState.h"
+#include "server/table/HandRecord.h"
+#include "server/table/HandShuffle.h"
 #include "server/table/PlayerInfo.h"
 #include "server/table/RandomSource.h"
 #include "server/table/SeatHolding.h"
@@ -71,6 +73,8 @@ class Table {
   // The player is back on a new connection: what he alone was told this hand (his cards once seen, a
   // side show's other hand) is told him again; the room's state reaches him with his RoomJoined.
   void RetellPrivate(UserId user);
+  // A seated player's random contribution to the next deal's shuffle (hex), taken until the deal.
+  CommandResult Contribute(UserId user, std::string_view hex);
 
   // One second passes.
   void Tick();
@@ -150,6 +154,8 @@ class Table {
   TableSettings settings_;
   RandomSource& random_;
   Deck deck_;
+  HandShuffle shuffle_;
+  HandRecord record_;  // the hand under way, for the history
   std::array<Seat, kSeats> seats_{};
   GameState state_ = GameState::Stop;
   int phaseTicks_ = 0;  // ticks left in the current timed state

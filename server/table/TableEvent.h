@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "server/table/HandRecord.h"
 #include "server/table/TableValue.h"
 
 namespace server {
@@ -52,6 +53,7 @@ struct HandSettlement {
     std::int64_t won = 0;
   };
   std::vector<Line> lines;
+  HandRecord record;  // for the hand history
 };
 
 // A player left the table; these chips leave it with him. What he paid into the hand under way (inPot)

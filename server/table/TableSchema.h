@@ -19,7 +19,9 @@ namespace server {
   X("time", Int32)                 \
   X("gameState", String)           \
   X("dealerImageNumber", Int32)    \
-  X("isShowAvailable", Bool)
+  X("isShowAvailable", Bool)       \
+  X("deckCommit", String)          \
+  X("deckProof", String)
 
 #define TP_TABLE_USER_VARIABLES(X) \
   X("displayName", String)         \

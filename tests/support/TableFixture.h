@@ -15,6 +15,7 @@
 #include "client/ecs/ContextsExtensions.h"
 #include "client/ecs/NetworkContext.h"
 #include "client/ecs/TeenPattiContext.h"
+#include "client/history/ShuffleCheck.h"
 #include "client/net/ConnectionSettings.h"
 #include "client/net/IdTokenProvider.h"
 #include "client/net/LoginConnectionService.h"
@@ -77,6 +78,8 @@ class TableFixture : public ProgramFixture {
   std::string user = "asha";
   // Serves the generated pictures; otherwise every picture address fails.
   bool servePictures = false;
+  // The client sends its random contribution to each deal (which then no longer replays).
+  bool contributeToShuffle = false;
   std::vector<server::lobby::BootTable> bootTables = {{10, 100}, {50, 500}};
   // How long the server holds a dropped player's seat.
   std::chrono::seconds reconnectHold{60};
@@ -167,11 +170,14 @@ class TableFixture : public ProgramFixture {
     return std::string(token.substr(4));
   }
 
-  // Opens the table scene and waits for the boot panel to be ready (chips and boots in).
+  // Opens the table scene and waits for the boot panel to be ready (chips and boots in). The client adds
+  // nothing to the shuffle unless a test asks, so that the seeded table deals what it always dealt.
   void OpenTable() {
     eng->LoadScene(scenes::kTeenPatti);
     ASSERT_TRUE(FramesUntil(
         [&] { return BootAmountManager::Instance != nullptr && BootAmountManager::Instance->Ready(); }));
+    if (engine::Object* check = eng->FindObject("Canvas/ShuffleCheck"))
+      check->GetComponent<ShuffleCheck>()->contribute = contributeToShuffle;
   }
   // Joins the boot-10 table and waits until the local player is seated.
   void SitDown() {

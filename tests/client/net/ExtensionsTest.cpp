@@ -34,11 +34,13 @@ TEST(ExtensionsTest, EveryCommandHasItsWireNameAndOtherValuesNone) {
                                                {22, "control.check_my_contest"},
                                                {23, "control.change_name"},
                                                {24, "control.delete_user"},
-                                               {25, "control.fetch_preference"}};
+                                               {25, "control.fetch_preference"},
+                                               {26, "control.shuffle_seed"},
+                                               {27, "control.hand_history"}};
   for (const auto& [value, wire] : expected) {
     EXPECT_EQ(Extensions::GetDescription(static_cast<CommandType>(value)), wire) << value;
   }
-  for (int value : {-1, 26, 1000})
+  for (int value : {-1, 28, 1000})
     EXPECT_EQ(Extensions::GetDescription(static_cast<CommandType>(value)), "");
 }
 

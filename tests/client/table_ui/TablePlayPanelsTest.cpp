@@ -319,13 +319,15 @@ TEST_F(MissedTurnsTest, TheServersSitOutTurnsTheSwitchOn) {
   EXPECT_EQ(changes, 0);
 }
 
-// Every command the client hands to the network, with its message as "key=value" words.
+// Every command the client hands to the network, with its message as "key=value" words; but for the
+// contribution to the shuffle, which goes out by itself at each countdown.
 class SentCommands final : public ecs::IGroupObserver {
  public:
   explicit SentCommands(ecs::Group& group) : group_(group) { group_.AddObserver(this); }
   ~SentCommands() override { group_.RemoveObserver(this); }
   void OnEntityAdded(ecs::Group&, ecs::Entity& raw, int, ecs::Component*) override {
     auto& e = static_cast<NetworkEntity&>(raw);
+    if (e.command().value == CommandType::ShuffleSeed) return;
     std::string words;
     for (const std::string& key : e.objectMessage().value->Keys()) {
       if (key == "token") continue;

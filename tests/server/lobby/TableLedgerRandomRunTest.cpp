@@ -151,7 +151,7 @@ TEST_F(TableLedgerRandomRunTest, EverySeatEqualsItsStakeAfterEveryStep) {
     return out;
   };
   const auto isBot = [](UserId id) { return id >= kFirstBot; };
-  for (int step = 0; step < 20000; ++step) {
+  for (int step = 0; step < 30000; ++step) {
     UserId person = 1 + static_cast<UserId>(random_.Uniform(kPeople));
     if (comesBack != 0) {
       // He left during a hand and asks for his seat again at once.
