@@ -1,5 +1,9 @@
 #include "protocol/WriteQueue.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 namespace protocol {
 
 WriteQueue::Push WriteQueue::Add(Frame frame) {
@@ -12,6 +16,43 @@ WriteQueue::Push WriteQueue::Add(Frame frame) {
   if (writing_) return Push::kQueued;
   writing_ = true;
   return Push::kStartWriter;
+}
+
+WriteQueue::Push WriteQueue::Claim(const Frame& frame) {
+  std::lock_guard lock(mutex_);
+  if (closing_) return Push::kClosing;
+  if (queuedBytes_ + frame->size() > maxBytes_) return Push::kFull;
+  lastAdd_ = Clock::now();
+  if (writing_) {
+    queuedBytes_ += frame->size();
+    queue_.push_back(frame);
+    return Push::kQueued;
+  }
+  writing_ = true;
+  return Push::kWritten;
+}
+
+WriteQueue::Push WriteQueue::Wrote(Frame frame, std::size_t written) {
+  std::lock_guard lock(mutex_);
+  if (written < frame->size()) {
+    // Ahead of whatever was queued meanwhile: those frames were accepted after this one.
+    if (written > 0) frame = std::make_shared<const std::string>(*frame, written);
+    queuedBytes_ += frame->size();
+    queue_.push_front(std::move(frame));
+    return Push::kStartWriter;
+  }
+  // Frames queued meanwhile, or a close that waits for the writer to find the queue empty, keep the turn.
+  if (!queue_.empty() || closing_) return Push::kStartWriter;
+  writing_ = false;
+  return Push::kWritten;
+}
+
+std::size_t WriteQueue::SendWithoutBlocking(int socket, const std::string& bytes) {
+  ssize_t n;
+  do {
+    n = ::send(socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 bool WriteQueue::TakeBatch(std::vector<Frame>& batch, bool& closing) {
@@ -35,26 +76,26 @@ void WriteQueue::Written(const std::vector<Frame>& batch) {
     queuedBytes_ -= f->size();
 }
 
-bool WriteQueue::BeginClose(Frame last, bool keepQueued, bool& flushFirst) {
+WriteQueue::CloseStep WriteQueue::BeginClose(Frame last, bool keepQueued) {
   std::lock_guard lock(mutex_);
-  flushFirst = false;
-  if (closing_) return false;
+  if (closing_) return CloseStep::kAlready;
   closing_ = true;
   closingSince_ = Clock::now();
   if (last) {
     queuedBytes_ += last->size();  // past the byte limit on purpose: it is the last frame
     queue_.push_back(std::move(last));
   }
-  if (keepQueued) {
-    flushFirst = !queue_.empty() || writing_;
-    writing_ = writing_ || !queue_.empty();
-  } else {
+  if (!keepQueued) {
     // Frames in a write still count until it ends; the waiting ones would never be read.
     for (const auto& f : queue_)
       queuedBytes_ -= f->size();
     queue_.clear();
+    return CloseStep::kFinish;
   }
-  return true;
+  if (writing_) return CloseStep::kWriterRuns;
+  if (queue_.empty()) return CloseStep::kFinish;
+  writing_ = true;
+  return CloseStep::kStartWriter;
 }
 
 void WriteQueue::Clear() {

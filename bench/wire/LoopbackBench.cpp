@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,10 +30,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Context switches of the whole process (every thread: client, server, echo), voluntary and involuntary.
+struct Switches {
+  long voluntary = 0;
+  long involuntary = 0;
+  static Switches Now() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+  }
+};
+
+// Latency percentiles of the timed loop, and the process's context switches per iteration over it.
 struct Percentiles {
   std::vector<double> samples;  // microseconds
+  Switches before = Switches::Now();
   void Report(benchmark::State& state) {
+    const Switches after = Switches::Now();
     if (samples.empty()) return;
+    const auto n = static_cast<double>(samples.size());
+    state.counters["switches"] =
+        static_cast<double>(after.voluntary - before.voluntary + after.involuntary - before.involuntary) / n;
+    state.counters["involuntary"] = static_cast<double>(after.involuntary - before.involuntary) / n;
     std::sort(samples.begin(), samples.end());
     state.counters["p50_us"] = samples[samples.size() / 2];
     state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];

@@ -166,7 +166,8 @@ void Transport::OnFrame(std::string_view body) {
 
 bool Transport::Send(const Frame& frame) {
   if (!frame || !open_) return false;
-  switch (queue_.Add(frame)) {
+  switch (queue_.AddOrWrite(frame, [this](const std::string& bytes) { return WriteNow(bytes); })) {
+    case protocol::WriteQueue::Push::kWritten:
     case protocol::WriteQueue::Push::kQueued:
       return true;
     case protocol::WriteQueue::Push::kStartWriter:
@@ -181,6 +182,12 @@ bool Transport::Send(const Frame& frame) {
     Fail(std::string(protocol::reason::kSlowReader), "the server is not reading; send queue full");
   });
   return false;
+}
+
+std::size_t Transport::WriteNow(const std::string& bytes) {
+  std::lock_guard lock(socketMutex_);
+  if (!socket_.is_open()) return 0;
+  return protocol::WriteQueue::SendWithoutBlocking(socket_.native_handle(), bytes);
 }
 
 void Transport::WriteNext() {
@@ -220,10 +227,19 @@ void Transport::Close(std::string reason) {
     auto frame = std::make_shared<std::string>();
     protocol::Encoder encoder(config_.limits);
     if (!encoder.EncodeFrame(*bye, *frame)) frame.reset();
-    bool flushFirst = false;
-    if (!queue_.BeginClose(frame, true, flushFirst)) return;
-    closeReason_ = reason;
-    WriteNext();
+    switch (queue_.BeginClose(frame, true)) {
+      case protocol::WriteQueue::CloseStep::kAlready:
+        return;
+      case protocol::WriteQueue::CloseStep::kFinish:
+        return Shutdown(reason);
+      case protocol::WriteQueue::CloseStep::kStartWriter:
+        closeReason_ = reason;
+        return WriteNext();
+      case protocol::WriteQueue::CloseStep::kWriterRuns:
+        // A write in progress (here or on a sender's thread) takes the goodbye along and ends the close.
+        closeReason_ = reason;
+        return;
+    }
   });
 }
 
@@ -297,8 +313,12 @@ void Transport::Shutdown(const std::string& reason) {
   resolver_.cancel();
   tick_.cancel();
   lagTimer_.cancel();
-  socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
-  socket_.close(ec);
+  {
+    // Not while a sender writes to the socket on its own thread.
+    std::lock_guard lock(socketMutex_);
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    socket_.close(ec);
+  }
   if (callbacksEnabled_) {
     if (wasConnected) {
       if (callbacks_.onLost) callbacks_.onLost(reason);

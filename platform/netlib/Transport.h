@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@ namespace netlib {
 
 // The client's socket and its network thread: connect, handshake, read frames, write queued frames, keep the
 // connection alive, measure lag. Everything it learns goes out through the callbacks, on the network thread.
+// Send writes the frame on the caller's thread when nothing waits to be written (a send that cannot block);
+// only what the socket does not take at once goes through the queue and the network thread.
 class Transport {
  public:
   using Frame = std::shared_ptr<const std::string>;
@@ -55,6 +58,8 @@ class Transport {
   void OnConnected();
   void Read();
   void OnFrame(std::string_view body);
+  // A frame's bytes straight to the socket, on the sender's thread: how many it took.
+  std::size_t WriteNow(const std::string& bytes);
   void WriteNext();
   void Tick();
   void LagTick();
@@ -96,6 +101,8 @@ class Transport {
   std::atomic<bool> finished_{false};
 
   protocol::WriteQueue queue_;
+  // Held by a sender writing to the socket itself, and by the network thread closing it.
+  std::mutex socketMutex_;
 };
 
 }  // namespace netlib

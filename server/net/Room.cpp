@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 #include <algorithm>
+#include <asio/defer.hpp>
 #include <asio/post.hpp>
 
 #include "protocol/ErrorCode.h"
@@ -220,7 +221,8 @@ void Room::RunHook(const RoomUserHandler& hook, const std::shared_ptr<User>& use
 }
 
 void Room::Dispatch(ExtensionRequest request) {
-  asio::post(strand_, [self = shared_from_this(), request = std::move(request)] {
+  // Deferred, as the zone's requests are: the handler runs next on the session's thread.
+  asio::defer(strand_, [self = shared_from_this(), request = std::move(request)] {
     auto it = self->handlers_.find(request.cmd);
     if (it == self->handlers_.end()) {
       spdlog::warn("room \"{}\": no handler for request \"{}\" from user {}", self->Name(), request.cmd,

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include <algorithm>
+#include <asio/defer.hpp>
 #include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
@@ -356,11 +357,13 @@ void Session::SendError(std::int32_t code, std::vector<std::string> args, Messag
 
 bool Session::Send(const Frame& frame) {
   if (!frame) return false;
-  switch (queue_.Add(frame)) {
+  switch (queue_.AddOrWrite(frame, [this](const std::string& bytes) { return WriteNow(bytes); })) {
+    case protocol::WriteQueue::Push::kWritten:
     case protocol::WriteQueue::Push::kQueued:
       return true;
     case protocol::WriteQueue::Push::kStartWriter:
-      asio::post(socket_.get_executor(), [self = shared_from_this()] { self->WriteNext(); });
+      // Deferred: on a server thread the writer runs next on this thread instead of waking another.
+      asio::defer(socket_.get_executor(), [self = shared_from_this()] { self->WriteNext(); });
       return true;
     case protocol::WriteQueue::Push::kClosing:
       return false;
@@ -371,6 +374,12 @@ bool Session::Send(const Frame& frame) {
                zone_.Config().maxQueuedBytes);
   Close(protocol::reason::kSlowReader, "send queue full", false);
   return false;
+}
+
+std::size_t Session::WriteNow(const std::string& bytes) {
+  std::lock_guard lock(socketMutex_);
+  if (!socket_.is_open()) return 0;
+  return protocol::WriteQueue::SendWithoutBlocking(socket_.native_handle(), bytes);
 }
 
 void Session::WriteNext() {
@@ -408,34 +417,44 @@ void Session::Close(std::string_view reason, std::string_view message, bool noti
     bye = MakeFrame(*m, Limits());
   }
   // Closing at once (the peer is gone or not reading) drops what is still queued: it would never be read.
-  bool flushFirst = false;
-  if (!queue_.BeginClose(bye, notifyPeer, flushFirst)) return;
+  const auto step = queue_.BeginClose(bye, notifyPeer);
+  if (step == protocol::WriteQueue::CloseStep::kAlready) return;
   // A broken or silent connection is a drop, which may hold the user's seat; a Disconnect from the peer, a
   // kick, a protocol fault, a replacement or the server stopping ends the user's stay at once.
   dropped_ = reason == protocol::reason::kUnknown || reason == protocol::reason::kIdle ||
              reason == protocol::reason::kSlowReader;
   stopReading_ = true;
-  asio::post(socket_.get_executor(),
-             [self = shared_from_this(), flushFirst] { self->OnClosing(flushFirst); });
+  asio::post(socket_.get_executor(), [self = shared_from_this(), step] { self->OnClosing(step); });
 }
 
-void Session::OnClosing(bool flushFirst) {
+void Session::OnClosing(protocol::WriteQueue::CloseStep step) {
   if (user_) {
     auto user = std::move(user_);
     zone_.SessionEnded(user, *this, dropped_);
   }
-  if (!flushFirst) return FinishClose();
-  // Frames still queued (the Disconnect among them) go out first; WriteNext finishes the close once the
+  // Frames still queued (the Disconnect among them) go out first: the writer finishes the close once the
   // queue is empty, or Sweep does after a grace period if the peer does not read.
-  WriteNext();
+  switch (step) {
+    case protocol::WriteQueue::CloseStep::kStartWriter:
+      return WriteNext();
+    case protocol::WriteQueue::CloseStep::kWriterRuns:
+      return;
+    case protocol::WriteQueue::CloseStep::kAlready:
+    case protocol::WriteQueue::CloseStep::kFinish:
+      return FinishClose();
+  }
 }
 
 void Session::FinishClose() {
   if (finished_) return;
   finished_ = true;
-  std::error_code ec;
-  socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
-  socket_.close(ec);
+  {
+    // Not while a sender writes to the socket on its own thread.
+    std::lock_guard lock(socketMutex_);
+    std::error_code ec;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    socket_.close(ec);
+  }
   if (user_) {
     auto user = std::move(user_);
     zone_.SessionEnded(user, *this, dropped_);

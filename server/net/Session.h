@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,8 @@ namespace server::net {
 
 // One client connection: reads frames, walks the handshake and login, turns each message into a zone or
 // room operation, and writes queued frames. Socket work runs on the session's strand; Send and Close may be
-// called from any thread.
+// called from any thread. Send writes on the caller's thread when nothing waits to be written (a send that
+// cannot block); what the socket does not take at once is queued for the strand's writer.
 //
 // Protocol violations (a malformed, oversized or out-of-place frame) close the connection with a logged
 // reason and a Disconnect "protocol" to the peer. Unsent frames are bounded by maxQueuedBytes: a client that
@@ -60,8 +62,10 @@ class Session : public std::enable_shared_from_this<Session> {
   void ProtocolError(std::string_view what);
   void SendMessage(const protocol::ParamObject& message);
   void SendError(std::int32_t code, std::vector<std::string> args, protocol::MessageType request);
+  // A frame's bytes straight to the socket, on the sender's thread: how many it took.
+  std::size_t WriteNow(const std::string& bytes);
   void WriteNext();
-  void OnClosing(bool flushFirst);
+  void OnClosing(protocol::WriteQueue::CloseStep step);
   void FinishClose();
 
   asio::ip::tcp::socket socket_;
@@ -88,6 +92,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::atomic<bool> dropped_{false};  // how the close began: see Close
 
   protocol::WriteQueue queue_;
+  // Held by a sender writing to the socket itself, and by the strand closing it.
+  std::mutex socketMutex_;
 };
 
 }  // namespace server::net

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 #include <algorithm>
+#include <asio/defer.hpp>
 #include <asio/post.hpp>
 #include <cmath>
 
@@ -358,7 +359,9 @@ std::size_t Zone::HeldCount() const {
 }
 
 void Zone::Dispatch(ExtensionRequest request) {
-  asio::post(strand_, [this, request = std::move(request)] {
+  // Deferred: called by a session on a server thread, the handler runs next on that same thread instead of
+  // waking another one, and its answer can leave from there.
+  asio::defer(strand_, [this, request = std::move(request)] {
     auto it = handlers_.find(request.cmd);
     if (it == handlers_.end()) {
       spdlog::warn("zone: no handler for request \"{}\" from user {}", request.cmd, request.user->Id());

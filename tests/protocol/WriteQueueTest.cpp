@@ -21,6 +21,7 @@ namespace protocol {
 namespace {
 
 using Push = WriteQueue::Push;
+using Step = WriteQueue::CloseStep;
 
 WriteQueue::Frame FrameOf(std::size_t bytes, char fill = 'f') {
   return std::make_shared<const std::string>(bytes, fill);
@@ -59,12 +60,10 @@ TEST(WriteQueueTest, ClosingSendsTheLastFramePastTheLimitOrDropsWhatWaits) {
   WriteQueue queue(10);
   ASSERT_EQ(queue.Add(FrameOf(10)), Push::kStartWriter);
   EXPECT_FALSE(queue.ClosingSince().has_value());
-  bool flushFirst = false;
-  ASSERT_TRUE(queue.BeginClose(FrameOf(5, 'b'), true, flushFirst));
-  EXPECT_TRUE(flushFirst);
+  EXPECT_EQ(queue.BeginClose(FrameOf(5, 'b'), true), Step::kWriterRuns) << "the running writer flushes";
   EXPECT_EQ(queue.QueuedBytes(), 15u) << "the goodbye goes past the limit";
   EXPECT_EQ(queue.Add(FrameOf(1)), Push::kClosing);
-  EXPECT_FALSE(queue.BeginClose(nullptr, false, flushFirst)) << "closing begins once";
+  EXPECT_EQ(queue.BeginClose(nullptr, false), Step::kAlready) << "closing begins once";
   EXPECT_TRUE(queue.ClosingSince().has_value());
   std::vector<WriteQueue::Frame> batch;
   bool closing = false;
@@ -81,8 +80,7 @@ TEST(WriteQueueTest, ClosingSendsTheLastFramePastTheLimitOrDropsWhatWaits) {
   abrupt.Add(FrameOf(10));
   ASSERT_TRUE(abrupt.TakeBatch(batch, closing));
   abrupt.Add(FrameOf(20));
-  ASSERT_TRUE(abrupt.BeginClose(nullptr, false, flushFirst));
-  EXPECT_FALSE(flushFirst);
+  EXPECT_EQ(abrupt.BeginClose(nullptr, false), Step::kFinish);
   EXPECT_EQ(abrupt.QueuedBytes(), 10u);
   abrupt.Written(batch);
   EXPECT_EQ(abrupt.QueuedBytes(), 0u);
@@ -93,6 +91,79 @@ TEST(WriteQueueTest, ClosingSendsTheLastFramePastTheLimitOrDropsWhatWaits) {
   gone.Clear();
   EXPECT_EQ(gone.QueuedBytes(), 0u);
   EXPECT_EQ(gone.Add(FrameOf(1)), Push::kClosing);
+
+  // With no writer running, the goodbye needs one started, and a close with nothing to write is done.
+  WriteQueue idle(100);
+  EXPECT_EQ(idle.BeginClose(FrameOf(5), true), Step::kStartWriter);
+  ASSERT_TRUE(idle.TakeBatch(batch, closing));
+  EXPECT_EQ(batch.size(), 1u);
+  WriteQueue empty(100);
+  EXPECT_EQ(empty.BeginClose(nullptr, true), Step::kFinish);
+}
+
+// A frame offered with nothing queued is written by its sender; what the socket does not take, and what
+// arrives meanwhile, waits for the writer in order.
+TEST(WriteQueueTest, ASenderWritesItsFrameItselfWhileNothingWaits) {
+  struct Case {
+    const char* what;
+    std::size_t takes;           // bytes the socket takes of the 10-byte frame
+    std::size_t addedMeanwhile;  // frames another thread queues during the write
+    bool closeMeanwhile;
+    Push result;
+    std::vector<std::string> batch;  // what the writer then finds
+  };
+  const Case cases[] = {
+      {"all taken", 10, 0, false, Push::kWritten, {}},
+      {"part taken", 4, 0, false, Push::kStartWriter, {"456789"}},
+      {"would block", 0, 0, false, Push::kStartWriter, {"0123456789"}},
+      {"frames queued meanwhile", 10, 2, false, Push::kStartWriter, {"later", "later"}},
+      {"part taken, frames queued meanwhile", 7, 1, false, Push::kStartWriter, {"789", "later"}},
+      {"close begun meanwhile", 10, 0, true, Push::kStartWriter, {"bye"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteQueue queue(100);
+    int calls = 0;
+    const auto result =
+        queue.AddOrWrite(std::make_shared<const std::string>("0123456789"), [&](const std::string& bytes) {
+          ++calls;
+          EXPECT_EQ(bytes, "0123456789");
+          for (std::size_t i = 0; i < c.addedMeanwhile; ++i)
+            EXPECT_EQ(queue.Add(std::make_shared<const std::string>("later")), Push::kQueued);
+          if (c.closeMeanwhile) {
+            EXPECT_EQ(queue.BeginClose(std::make_shared<const std::string>("bye"), true), Step::kWriterRuns);
+          }
+          return c.takes;
+        });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(result, c.result);
+    std::vector<WriteQueue::Frame> batch;
+    bool closing = false;
+    if (c.batch.empty()) {
+      EXPECT_EQ(queue.QueuedBytes(), 0u);
+      // The turn is free again: the next frame is written by its sender too.
+      EXPECT_EQ(queue.AddOrWrite(FrameOf(3), [](const std::string& b) { return b.size(); }), Push::kWritten);
+      continue;
+    }
+    ASSERT_TRUE(queue.TakeBatch(batch, closing));
+    std::vector<std::string> got;
+    for (const auto& f : batch)
+      got.push_back(*f);
+    EXPECT_EQ(got, c.batch);
+    EXPECT_EQ(closing, c.closeMeanwhile);
+  }
+
+  // While a writer holds the turn, a sender queues; refusals are Add's.
+  WriteQueue queue(10);
+  ASSERT_EQ(queue.Add(FrameOf(4)), Push::kStartWriter);
+  const auto never = [](const std::string&) -> std::size_t {
+    ADD_FAILURE() << "wrote while the writer held the turn";
+    return 0;
+  };
+  EXPECT_EQ(queue.AddOrWrite(FrameOf(4), never), Push::kQueued);
+  EXPECT_EQ(queue.AddOrWrite(FrameOf(3), never), Push::kFull);
+  queue.BeginClose(nullptr, true);
+  EXPECT_EQ(queue.AddOrWrite(FrameOf(1), never), Push::kClosing);
 }
 
 // A TCP pair on the loopback interface.
@@ -119,10 +190,28 @@ struct Loopback {
   }
 };
 
+// Counts who writes to the socket at a time: never more than one, or frames would interleave.
+class WriterTurn {
+ public:
+  struct Hold {
+    explicit Hold(WriterTurn& t) : turn(t) {
+      if (++turn.active_ > 1) ++turn.overlaps_;
+    }
+    ~Hold() { --turn.active_; }
+    WriterTurn& turn;
+  };
+  int Overlaps() const { return overlaps_; }
+
+ private:
+  std::atomic<int> active_{0};
+  std::atomic<int> overlaps_{0};
+};
+
 // The writer a queue's owner runs: woken when Add says so, it gather-writes batches until none is left.
 class Writer {
  public:
-  Writer(WriteQueue& queue, int fd) : queue_(queue), fd_(fd), thread_([this] { Run(); }) {}
+  Writer(WriteQueue& queue, int fd, WriterTurn& turn)
+      : queue_(queue), fd_(fd), turn_(turn), thread_([this] { Run(); }) {}
   ~Writer() {
     {
       std::lock_guard lock(mutex_);
@@ -154,6 +243,7 @@ class Writer {
       }
       bool closing = false;
       while (queue_.TakeBatch(batch, closing)) {
+        WriterTurn::Hold hold(turn_);
         std::vector<iovec> parts;
         for (const auto& f : batch)
           parts.push_back({const_cast<char*>(f->data()), f->size()});
@@ -183,6 +273,7 @@ class Writer {
 
   WriteQueue& queue_;
   const int fd_;
+  WriterTurn& turn_;
   std::mutex mutex_;
   std::condition_variable wake_;
   int starts_ = 0;
@@ -192,60 +283,89 @@ class Writer {
 };
 
 // Four threads send numbered frames at once over a real socket: every frame arrives whole, each sender's in
-// its order, and no frame is ever refused while the reader keeps up.
+// its order, and no frame is ever refused while the reader keeps up. With senders writing frames themselves
+// into small socket buffers, writes stop part-way and would-block often, and the writer takes over.
 TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
-  Loopback pair;
-  WriteQueue queue(64 * 1024);
-  Writer writer(queue, pair.writer);
-  constexpr int kSenders = 4;
-  constexpr int kFrames = 2000;
-  std::string received;
-  std::thread reader([&] {
-    char buf[65536];
-    const std::size_t expected = static_cast<std::size_t>(kSenders) * kFrames * 8;
-    while (received.size() < expected) {
-      const ssize_t n = ::recv(pair.reader, buf, sizeof buf, 0);
-      if (n <= 0) break;
-      received.append(buf, static_cast<std::size_t>(n));
+  struct Mode {
+    const char* what;
+    bool sendersWrite;
+    std::size_t frameBytes;
+    int socketBuffer;  // 0: the system's
+  };
+  for (const Mode mode :
+       {Mode{"queued for the writer", false, 8, 0}, Mode{"written by the senders", true, 8, 0},
+        Mode{"written by the senders, small buffers", true, 1500, 32768}}) {
+    SCOPED_TRACE(mode.what);
+    Loopback pair;
+    if (mode.socketBuffer > 0) {
+      ::setsockopt(pair.writer, SOL_SOCKET, SO_SNDBUF, &mode.socketBuffer, sizeof mode.socketBuffer);
+      ::setsockopt(pair.reader, SOL_SOCKET, SO_RCVBUF, &mode.socketBuffer, sizeof mode.socketBuffer);
     }
-  });
-  std::vector<std::thread> senders;
-  std::atomic<int> refused{0};
-  for (int s = 0; s < kSenders; ++s) {
-    senders.emplace_back([&, s] {
-      for (int i = 0; i < kFrames;) {
-        char frame[9];
-        std::snprintf(frame, sizeof frame, "%c%07d", 'a' + s, i);
-        switch (queue.Add(std::make_shared<const std::string>(frame, 8))) {
-          case Push::kStartWriter:
-            writer.Start();
-            [[fallthrough]];
-          case Push::kQueued:
-            ++i;
-            break;
-          case Push::kFull:
-            ++refused;
-            std::this_thread::yield();
-            break;
-          case Push::kClosing:
-            return;
-        }
+    WriteQueue queue(64 * 1024);
+    WriterTurn turn;
+    Writer writer(queue, pair.writer, turn);
+    constexpr int kSenders = 4;
+    constexpr int kFrames = 2000;
+    const std::size_t bytes = mode.frameBytes;
+    const std::size_t expected = static_cast<std::size_t>(kSenders) * kFrames * bytes;
+    std::string received;
+    std::thread reader([&] {
+      std::vector<char> buf(65536);
+      while (received.size() < expected) {
+        const ssize_t n = ::recv(pair.reader, buf.data(), buf.size(), 0);
+        if (n <= 0) break;
+        received.append(buf.data(), static_cast<std::size_t>(n));
       }
     });
+    const auto writeNow = [&](const std::string& frame) {
+      WriterTurn::Hold hold(turn);
+      return WriteQueue::SendWithoutBlocking(pair.writer, frame);
+    };
+    std::vector<std::thread> senders;
+    std::atomic<int> refused{0};
+    for (int s = 0; s < kSenders; ++s) {
+      senders.emplace_back([&, s] {
+        for (int i = 0; i < kFrames;) {
+          char head[9];
+          std::snprintf(head, sizeof head, "%c%07d", 'a' + s, i);
+          auto frame = std::make_shared<std::string>(bytes, static_cast<char>('a' + s));
+          frame->replace(0, 8, head, 8);
+          const auto result = mode.sendersWrite ? queue.AddOrWrite(frame, writeNow) : queue.Add(frame);
+          switch (result) {
+            case Push::kStartWriter:
+              writer.Start();
+              [[fallthrough]];
+            case Push::kQueued:
+            case Push::kWritten:
+              ++i;
+              break;
+            case Push::kFull:
+              ++refused;
+              std::this_thread::yield();
+              break;
+            case Push::kClosing:
+              return;
+          }
+        }
+      });
+    }
+    for (auto& t : senders)
+      t.join();
+    reader.join();
+    EXPECT_EQ(writer.Overlaps(), 0);
+    EXPECT_EQ(turn.Overlaps(), 0) << "two wrote to the socket at once";
+    ASSERT_EQ(received.size(), expected);
+    std::map<char, int> next;
+    for (std::size_t at = 0; at < received.size(); at += bytes) {
+      const char sender = received[at];
+      const int number = std::stoi(received.substr(at + 1, 7));
+      ASSERT_EQ(number, next[sender]) << "sender " << sender;
+      ASSERT_EQ(received.compare(at + 8, bytes - 8, std::string(bytes - 8, sender)), 0)
+          << "frame " << number << " of sender " << sender << " was cut";
+      ++next[sender];
+    }
+    EXPECT_EQ(queue.QueuedBytes(), 0u);
   }
-  for (auto& t : senders)
-    t.join();
-  reader.join();
-  EXPECT_EQ(writer.Overlaps(), 0);
-  ASSERT_EQ(received.size(), static_cast<std::size_t>(kSenders) * kFrames * 8);
-  std::map<char, int> next;
-  for (std::size_t at = 0; at < received.size(); at += 8) {
-    const char sender = received[at];
-    const int number = std::stoi(received.substr(at + 1, 7));
-    ASSERT_EQ(number, next[sender]) << "sender " << sender;
-    ++next[sender];
-  }
-  EXPECT_EQ(queue.QueuedBytes(), 0u);
 }
 
 // Nobody reads: the socket's buffers fill, the writer blocks, and the queue refuses past its limit instead of
@@ -259,7 +379,8 @@ TEST(WriteQueueTest, APeerThatDoesNotReadMeetsTheLimitOverLoopback) {
   WriteQueue queue(kLimit);
   std::size_t accepted = 0;
   {
-    Writer writer(queue, pair.writer);
+    WriterTurn turn;
+    Writer writer(queue, pair.writer, turn);
     for (;;) {
       const auto result = queue.Add(FrameOf(1024));
       if (result == Push::kFull) break;
@@ -269,8 +390,7 @@ TEST(WriteQueueTest, APeerThatDoesNotReadMeetsTheLimitOverLoopback) {
     }
     EXPECT_LE(queue.QueuedBytes(), kLimit);
     // Closing at once lets the stuck writer go: the reader end is shut.
-    bool flushFirst = false;
-    queue.BeginClose(nullptr, false, flushFirst);
+    queue.BeginClose(nullptr, false);
     ::shutdown(pair.reader, SHUT_RDWR);
     ::shutdown(pair.writer, SHUT_RDWR);
   }
