@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     IdentitySettings::Set(identity);
   }
-  // Started before the engine's threads exist; stopped when main returns.
+  // Started before the engine's threads exist; left to stop on its own when the engine has quit.
   BundledServer bundled;
   if (!gallery) {
     if (!serverAddress.empty()) {
@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
     eng.LoadScene(firstScene);
     int code = eng.Run();
     ConnectionSettings::SetLocalServer(nullptr);
+    // The connection has said goodbye; the server closes its store while the client tears down and exits.
+    bundled.Leave();
     ServiceSetup::Uninstall();
     engine::Log::Info("teenpatti stopped with exit code {}", code);
     return code;

@@ -6,18 +6,25 @@
 // A subcommand is one entry of Commands(): its options are added to its own CLI11 sub-app, and its run
 // function is called when it was given. Serving needs none, so it stays the default.
 
+#include <fcntl.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <iostream>
@@ -133,6 +140,39 @@ void AddServeOptions(CLI::App& app, ServeOptions& o) {
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
 }
 
+// How long a shutdown may take before the process ends anyway (SIGALRM's default action); what the store
+// committed stays committed.
+constexpr unsigned kShutdownLimitSeconds = 10;
+
+// Takes the data directory's lock file, waiting while another server holds it; false, said on stderr,
+// when it stays taken.
+bool LockDataDirectory(const std::string& dataDir) {
+  const std::string path = (std::filesystem::path(dataDir) / "server.lock").string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    std::fprintf(stderr, "teenpatti-server: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  // Held until the process ends: never closed, released by the kernel on any exit.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool said = false;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      std::fprintf(stderr, "teenpatti-server: cannot lock %s: %s\n", path.c_str(), std::strerror(errno));
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      std::fprintf(stderr, "teenpatti-server: data directory \"%s\" is in use by another server\n",
+                   dataDir.c_str());
+      return false;
+    }
+    if (!said) spdlog::info("data directory {} is in use; waiting for the other server to finish", dataDir);
+    said = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 int Serve(ServeOptions options) {
   // The log goes to stderr: stdout carries only the "listening on" line that a parent process waits for.
   spdlog::set_default_logger(spdlog::stderr_color_mt("teenpatti-server"));
@@ -152,6 +192,13 @@ int Serve(ServeOptions options) {
                  ec ? ec.message().c_str() : "not a directory");
     return 2;
   }
+
+  // One server per data directory. A server that is still finishing its shutdown (its parent may have
+  // quit without waiting for it) holds the lock until its store is closed; a new one waits for that.
+  if (!LockDataDirectory(options.dataDir)) return 1;
+  // Whoever reads our output may be gone before we are: a write to a closed pipe fails, it does not end
+  // the process in the middle of closing the store.
+  std::signal(SIGPIPE, SIG_IGN);
 
   // The identity service: it signs the ID tokens that zone logins and commands carry.
   std::unique_ptr<server::identity::IdentityService> identity;
@@ -280,6 +327,14 @@ int Serve(ServeOptions options) {
 
   signalContext.run();
   spdlog::info("signal {} received; shutting down", received);
+  // The shutdown runs to its end: a second request (our parent's death sends one) is not a reason to
+  // stop in the middle of closing the store. It is bounded all the same, so that no server stuck on its
+  // way out is left running.
+  std::error_code ignored;
+  signals.clear(ignored);
+  std::signal(SIGTERM, SIG_IGN);
+  std::signal(SIGINT, SIG_IGN);
+  ::alarm(kShutdownLimitSeconds);
   server.Stop();
   tables->Shutdown();
   if (avatars) avatars->Stop();

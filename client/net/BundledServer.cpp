@@ -203,11 +203,16 @@ bool BundledServer::Launch(const std::vector<std::string>& listen, std::string* 
         }
         engine::Log::Info("bundled server (pid {}) listening on {}", pid_, address);
         PassOn(said.data(), said.size());
-        drain_ = std::thread([out = output_, err = errors_] {
+        int wake[2];
+        if (::pipe2(wake, O_CLOEXEC) != 0)
+          return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+        drainWake_ = wake[1];
+        drain_ = std::thread([out = output_, err = errors_, woken = wake[0]] {
           char sink[4096];
-          pollfd both[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+          pollfd both[3] = {{out, POLLIN, 0}, {err, POLLIN, 0}, {woken, POLLIN, 0}};
           int open = 2;
-          while (open > 0 && ::poll(both, 2, -1) > 0) {
+          while (open > 0 && ::poll(both, 3, -1) > 0) {
+            if (both[2].revents != 0) break;
             for (int i = 0; i < 2; ++i) {
               if (both[i].fd < 0 || both[i].revents == 0) continue;
               const ssize_t n = ::read(both[i].fd, sink, sizeof sink);
@@ -219,6 +224,7 @@ bool BundledServer::Launch(const std::vector<std::string>& listen, std::string* 
               }
             }
           }
+          ::close(woken);
         });
         return true;
       }
@@ -275,7 +281,28 @@ void BundledServer::Stop() {
     pid_ = -1;
   }
   // The server is gone, so its ends of the pipes are closed and the drain thread sees the end.
-  if (drain_.joinable()) drain_.join();
+  EndDrain(false);
+}
+
+void BundledServer::Leave() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    engine::Log::Info("the bundled server (pid {}) finishes its shutdown on its own", pid_);
+    pid_ = -1;
+  }
+  EndDrain(true);
+}
+
+void BundledServer::EndDrain(bool wake) {
+  if (drainWake_ >= 0) {
+    if (wake) {
+      const char byte = 0;
+      [[maybe_unused]] const ssize_t n = ::write(drainWake_, &byte, 1);
+    }
+    if (drain_.joinable()) drain_.join();
+    ::close(drainWake_);
+    drainWake_ = -1;
+  }
   for (int* fd : {&output_, &errors_}) {
     if (*fd >= 0) {
       ::close(*fd);

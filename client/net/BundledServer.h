@@ -26,6 +26,11 @@ class BundledServer {
   // Asks the server to stop and waits until it has; one that still runs after the grace time is
   // killed.
   void Stop();
+  // Asks the server to stop without waiting for it: for the client's own exit, which need not wait for
+  // the server's store to close. The server finishes its shutdown on its own (bounded by itself, holding
+  // its data directory until its store is closed) and, once the client has exited, is reaped by whoever
+  // adopts it. Its output is no longer passed on.
+  void Leave();
   void SetStopGrace(std::chrono::milliseconds grace) { stopGrace_ = grace; }
 
   bool running() const { return pid_ > 0; }
@@ -50,6 +55,8 @@ class BundledServer {
 
  private:
   bool Launch(const std::vector<std::string>& arguments, std::string* error, int timeoutSeconds);
+  // Ends the drain thread (woken when `wake`) and closes the ends of the server's pipes.
+  void EndDrain(bool wake);
 
   pid_t pid_ = -1;
   int output_ = -1;
@@ -57,6 +64,8 @@ class BundledServer {
   // Reads the server's output after the ready line, so that a full pipe never stalls the server; what
   // it writes to its error stream goes on to ours.
   std::thread drain_;
+  // Written to end the drain thread before the server's output ends.
+  int drainWake_ = -1;
   std::uint16_t port_ = 0;
   std::string identityUrl_;
   // What the last start was asked for, for the restart.

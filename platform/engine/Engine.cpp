@@ -323,8 +323,10 @@ int Engine::Run() {
 }
 
 void Engine::Quit(int exitCode) {
-  if (!quitRequested_) exitCode_ = exitCode;
+  if (quitRequested_) return;
+  exitCode_ = exitCode;
   quitRequested_ = true;
+  Log::Info("quitting with exit code {}", exitCode);
 }
 
 void Engine::SetPaused(bool paused) {

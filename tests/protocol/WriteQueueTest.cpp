@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -303,7 +304,7 @@ TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
     }
     WriteQueue queue(64 * 1024);
     WriterTurn turn;
-    Writer writer(queue, pair.writer, turn);
+    std::optional<Writer> writer(std::in_place, queue, pair.writer, turn);
     constexpr int kSenders = 4;
     constexpr int kFrames = 2000;
     const std::size_t bytes = mode.frameBytes;
@@ -333,7 +334,7 @@ TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
           const auto result = mode.sendersWrite ? queue.AddOrWrite(frame, writeNow) : queue.Add(frame);
           switch (result) {
             case Push::kStartWriter:
-              writer.Start();
+              writer->Start();
               [[fallthrough]];
             case Push::kQueued:
             case Push::kWritten:
@@ -352,7 +353,7 @@ TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
     for (auto& t : senders)
       t.join();
     reader.join();
-    EXPECT_EQ(writer.Overlaps(), 0);
+    EXPECT_EQ(writer->Overlaps(), 0);
     EXPECT_EQ(turn.Overlaps(), 0) << "two wrote to the socket at once";
     ASSERT_EQ(received.size(), expected);
     std::map<char, int> next;
@@ -364,6 +365,7 @@ TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
           << "frame " << number << " of sender " << sender << " was cut";
       ++next[sender];
     }
+    writer.reset();  // its last batch may be on the wire and not yet reported written
     EXPECT_EQ(queue.QueuedBytes(), 0u);
   }
 }

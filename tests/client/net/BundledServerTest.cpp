@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,29 @@ TEST(BundledServerTest, StartsTheServerOnAFreePortWithItsIdentityServiceAndStops
   // Stopped means gone and reaped: no process, not even a zombie, is left under its number.
   EXPECT_EQ(::kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
+  std::filesystem::remove_all(dir);
+}
+
+// The client's quit does not wait for the server: left alone, with nobody reading its output and the second
+// stop request the client's exit sends (the parent-death signal), it still runs its shutdown to the end and
+// closes its store.
+TEST(BundledServerTest, LeftToStopOnItsOwnItFinishesItsShutdownAndClosesItsStore) {
+  const auto dir = testsupport::FreshTestFolder("bundled-leave");
+  BundledServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(ServerExecutable(), dir / "data", {}, &error)) << error;
+  const pid_t pid = server.pid();
+  ASSERT_TRUE(std::filesystem::exists(dir / "data" / "teenpatti.sqlite3-wal")) << "the store is open";
+  server.Leave();
+  EXPECT_FALSE(server.running());
+  ::kill(pid, SIGTERM);
+  // Still this process's child, so it can be waited for here (after a client's exit, its new parent reaps
+  // it).
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "teenpatti.sqlite3-wal")) << "the store was closed";
   std::filesystem::remove_all(dir);
 }
 

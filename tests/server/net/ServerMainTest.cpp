@@ -152,5 +152,34 @@ TEST(ServerMainOptionsTest, ASecondServerOnATakenIdentityPortStopsWithTheReason)
   std::filesystem::remove_all(dataDir);
 }
 
+// One server per data directory: a second one waits while the first (say, finishing its shutdown after its
+// parent has gone) holds it, and starts once the first has ended.
+TEST(ServerMainOptionsTest, ASecondServerOnTheSameDataDirectoryWaitsForTheFirstToEnd) {
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("tp-server-shared-" + std::to_string(getpid()));
+  const std::vector<std::string> args = {"--listen",    "127.0.0.1:0",     "--identity-listen",
+                                         "127.0.0.1:0", "--avatar-listen", "off",
+                                         "--data-dir",  dataDir.string()};
+  Process first = Launch(args);
+  const std::uint16_t firstPort = ReadPort(first);
+  if (firstPort == 0) kill(first.pid, SIGKILL);
+  ASSERT_NE(firstPort, 0);
+  Process second = Launch(args, true);
+  std::string said;
+  char line[512] = {};
+  while (said.find("is in use; waiting") == std::string::npos &&
+         said.find("listening on") == std::string::npos && fgets(line, sizeof line, second.out))
+    said += line;
+  EXPECT_EQ(said.find("listening on"), std::string::npos) << "both served one data directory: " << said;
+  kill(first.pid, SIGTERM);
+  EXPECT_EQ(Wait(first), 0);
+  said += ReadUntilEndOrReady(second);
+  const bool listening = said.find("teenpatti-server listening on ") != std::string::npos;
+  kill(second.pid, SIGTERM);
+  EXPECT_EQ(Wait(second), 0);
+  EXPECT_TRUE(listening) << said;
+  std::filesystem::remove_all(dataDir);
+}
+
 }  // namespace
 }  // namespace server::net::test
