@@ -33,8 +33,10 @@ namespace netlib {
 // client's rooms and users and then calls the listeners, on the caller's thread (the frame thread). Rooms,
 // users and their variables are therefore only read and changed on that thread, and need no locks. The
 // senders (Login, JoinRoom, SendExtensionRequest, ...) may be called from any thread and never block: they
-// encode and queue. With thread-safe mode off, listeners run on the network thread instead (then add them
-// before Connect, and do not call Connect or destroy the client from a listener).
+// encode, and write the frame to the socket at once when nothing waits to be written (a send that cannot
+// block), else queue it for the network thread. With thread-safe mode off, listeners run on the network
+// thread instead (then add them before Connect, and do not call Connect or destroy the client from a
+// listener).
 //
 // Events of one ProcessEvents call are delivered in arrival order. Listeners may add or remove listeners
 // (also RemoveAllEventListeners) while being called; a removed listener is not called again, an added one
