@@ -45,7 +45,7 @@ for ((i = 1; i <= runs; i++)); do
   server=""
   while [ -z "$server" ] && kill -0 "$pid" 2>/dev/null; do
     sleep 0.05
-    server=$(sed -n 's/.*bundled server (pid \([0-9]*\)) listening.*/\1/p' "$log" 2>/dev/null | tail -1)
+    server=$(sed -n 's/.*bundled server (pid \([0-9]*\)) listening.*/\1/p' "$log" 2>/dev/null | tail -1 || true)
   done
   code=0
   wait "$pid" || code=$?
