@@ -14,7 +14,8 @@ Server::Server(ServerConfig config, std::shared_ptr<LoginCheck> loginCheck)
     : config_(std::move(config)),
       work_(asio::make_work_guard(io_)),
       acceptor_(io_),
-      sweepTimer_(io_),
+      sweepStrand_(asio::make_strand(io_)),
+      sweepTimer_(sweepStrand_),
       acceptRetry_(io_),
       zone_(io_.get_executor(), config_, std::move(loginCheck)) {
   RoomSettings lobby;
@@ -139,9 +140,9 @@ void Server::Stop() {
   asio::post(io_, [this] {
     std::error_code ec;
     acceptor_.close(ec);
-    sweepTimer_.cancel();
     acceptRetry_.cancel();
   });
+  asio::post(sweepStrand_, [this] { sweepTimer_.cancel(); });
   std::vector<std::shared_ptr<Session>> all;
   {
     std::lock_guard lock(sessionsMutex_);

@@ -3,6 +3,7 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,9 @@ class Server {
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   asio::ip::tcp::acceptor acceptor_;
+  // The sweep's timer is re-armed by its own handler and cancelled by Stop: both run on this strand, since a
+  // timer is not safe to touch from two threads at once.
+  asio::strand<asio::io_context::executor_type> sweepStrand_;
   asio::steady_timer sweepTimer_;
   asio::steady_timer acceptRetry_;
   Zone zone_;
