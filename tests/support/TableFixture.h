@@ -27,6 +27,8 @@
 #include "platform/engine/Object.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/ServerClient.h"
+#include "platform/netlib/ServerEvent.h"
+#include "protocol/ParamObject.h"
 #include "server/avatar/AvatarServer.h"
 #include "server/game/GameConfig.h"
 #include "server/game/TableDirectory.h"
@@ -199,6 +201,28 @@ class TableFixture : public ProgramFixture {
              {TeenPattiComponentsLookup::Player, TeenPattiComponentsLookup::PlayerView})))
       out.push_back(static_cast<TeenPattiEntity*>(e));
     return out;
+  }
+  // A second person on a connection of his own, signed in with a development token for `name`; the test
+  // pumps it (ProcessEvents) in its waits. Fails the test when the login does not come.
+  std::shared_ptr<netlib::ServerClient> SignInOther(const std::string& name) {
+    auto other = netlib::ServerClient::Create();
+    bool in = false;
+    other->AddEventListener(netlib::ServerEventType::kLogin, [&](const netlib::ServerEvent&) { in = true; });
+    netlib::ServerClient* raw = other.get();
+    other->AddEventListener(netlib::ServerEventType::kConnection, [raw, name](const netlib::ServerEvent& e) {
+      auto params = protocol::ParamObject::Create();
+      params->PutUtfString("token", "dev:" + name);
+      if (e.success) raw->Login("", "", "TeenPatti", params);
+    });
+    netlib::ConfigData config;
+    config.port = server_->Port();
+    config.zone = "TeenPatti";
+    other->Connect(config);
+    EXPECT_TRUE(FramesUntil([&] {
+      other->ProcessEvents();
+      return in;
+    }));
+    return other;
   }
   std::string RoomState() {
     const auto room = Client().LastJoinedRoom();

@@ -67,22 +67,7 @@ class PrivateTableTest : public testsupport::TableFixture {
   }
   // Ravi signs in over his own connection; what rooms his login lists.
   std::vector<std::string> RaviSignsIn() {
-    ravi = netlib::ServerClient::Create();
-    bool in = false;
-    ravi->AddEventListener(netlib::ServerEventType::kLogin, [&](const netlib::ServerEvent&) { in = true; });
-    ravi->AddEventListener(netlib::ServerEventType::kConnection, [&](const netlib::ServerEvent& e) {
-      auto params = protocol::ParamObject::Create();
-      params->PutUtfString("token", "dev:ravi");
-      if (e.success) ravi->Login("", "", "TeenPatti", params);
-    });
-    netlib::ConfigData config;
-    config.port = server_->Port();
-    config.zone = "TeenPatti";
-    ravi->Connect(config);
-    EXPECT_TRUE(FramesUntil([&] {
-      ravi->ProcessEvents();
-      return in;
-    }));
+    ravi = SignInOther("ravi");
     std::vector<std::string> listed;
     for (const auto& room : ravi->GetRoomList())
       listed.push_back(room->Name());

@@ -22,22 +22,8 @@ class TwoPeopleTest : public testsupport::TablePlayFixture {
   }
   // Ravi signs in and asks for the same boot.
   void RaviSitsDown() {
-    ravi = netlib::ServerClient::Create();
-    bool in = false;
-    ravi->AddEventListener(netlib::ServerEventType::kLogin, [&](const netlib::ServerEvent&) { in = true; });
-    ravi->AddEventListener(netlib::ServerEventType::kConnection, [&](const netlib::ServerEvent& e) {
-      auto params = protocol::ParamObject::Create();
-      params->PutUtfString("token", "dev:ravi");
-      if (e.success) ravi->Login("", "", "TeenPatti", params);
-    });
-    netlib::ConfigData config;
-    config.port = server_->Port();
-    config.zone = "TeenPatti";
-    ravi->Connect(config);
-    ASSERT_TRUE(FramesUntil([&] {
-      ravi->ProcessEvents();
-      return in;
-    }));
+    ravi = SignInOther("ravi");
+    ASSERT_FALSE(HasFailure());
     ravi->JoinRoom("The Lobby");
     ASSERT_TRUE(FramesUntil([&] {
       ravi->ProcessEvents();
