@@ -88,6 +88,8 @@ void HandHistoryPanel::OnAnyObjectVar(NetworkEntity* entity, const std::string& 
   if (!error.empty()) engine::Log::Warning("hand_history: {}", error);
   page_ = 0;
   warned_ = false;
+  // In the lobby too, the hands are judged by what this device kept of them.
+  if (ShuffleVerdicts* verdicts = ShuffleVerdicts::Instance()) verdicts->UseSignedInProfile();
   Show();
 }
 

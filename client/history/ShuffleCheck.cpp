@@ -55,6 +55,9 @@ void ShuffleCheck::Update() {
   const auto& client = LoginConnectionService::singleton().client;
   const auto room = client ? client->LastJoinedRoom() : nullptr;
   if (!room || room->Name() == NetworkExtension::kLobby) return;
+  ShuffleVerdicts* verdicts = ShuffleVerdicts::Instance();
+  if (verdicts == nullptr) return;
+  verdicts->UseSignedInProfile();
   const std::string& table = room->Name();
   const auto me = client->MySelf();
   const int mySlot = me ? IntOf(*me, "slot", -1) : -1;
@@ -78,6 +81,41 @@ void ShuffleCheck::Update() {
   if (const std::string* proof = TextOf(*room, "deckProof"); proof && *proof != lastProof_) {
     lastProof_ = *proof;
     if (!proof->empty()) OnProof(table, *proof);
+  }
+  if (const std::string* openings = me ? TextOf(*me, "deckOpenings") : nullptr;
+      openings && *openings != lastOpenings_) {
+    lastOpenings_ = *openings;
+    std::string error;
+    auto read = fair::SeatOpenings::FromJson(*openings, error);
+    if (!read) {
+      engine::Log::Warning("The openings of this player's cards cannot be read: {}", error);
+    } else {
+      // The cards the table showed him are this hand's while its result stands.
+      const std::string* cards = TextOf(*me, "cards");
+      const bool current = read->hand == hand && state != nullptr && *state == "Result";
+      own_ = Own{table, std::move(*read), mySlot,
+                 current && cards != nullptr ? ShuffleVerdicts::CardNumbers(*cards)
+                                             : std::vector<fair::CardIndex>{}};
+    }
+  }
+  CheckOwn();
+  verdicts->Flush();
+}
+
+void ShuffleCheck::CheckOwn() {
+  if (!own_ || !proof_ || proofTable_ != own_->table || proof_->hand != own_->openings.hand) return;
+  ShuffleVerdicts* verdicts = ShuffleVerdicts::Instance();
+  if (verdicts == nullptr) return;
+  const Own own = std::move(*own_);
+  own_.reset();
+  auto verdict = own.openings.seat != own.slot
+                     ? fair::ProofVerdict{false, "the openings are for another seat than the player's"}
+                     : fair::ProofCheck::CheckSeat(*proof_, own.openings, own.seen);
+  verdicts->SetOwnVerdict(own.table, own.openings.hand, verdict);
+  if (!verdict.ok) {
+    Warn(own.openings.hand, verdict.reason);
+  } else {
+    engine::Log::Info("The player's own cards of hand {} at {} are verified", own.openings.hand, own.table);
   }
 }
 
@@ -147,6 +185,8 @@ void ShuffleCheck::OnProof(const std::string& table, const std::string& text) {
     engine::Log::Warning("The table's shuffle proof cannot be read: {}", error);
     return;
   }
+  proofTable_ = table;
+  proof_ = *proof;
   fair::ProofWitness witness;
   if (const auto* seen = verdicts->FindWitness(table, proof->hand)) witness = *seen;
   const auto verdict = fair::ProofCheck::Check(*proof, witness);

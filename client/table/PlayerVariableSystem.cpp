@@ -96,6 +96,8 @@ const std::vector<Row>& Rows() {
       TP_FLAG_ROW("winner", Winner),
       {"dealer", Read::kIgnored, nullptr},
       {"lastBet", Read::kIgnored, nullptr},
+      // The openings of the player's own cards, which the shuffle check reads (client/history).
+      {"deckOpenings", Read::kIgnored, nullptr},
       // The lobby's own variable (the contest the player entered) travels with the player to the table.
       {"contest_id", Read::kIgnored, nullptr},
   };

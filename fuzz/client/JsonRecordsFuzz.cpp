@@ -1,11 +1,13 @@
-// The client's readers of JSON it did not write: the language list and the records lobby answers carry
-// in their "value" text. Every input must end in a value or a clear error, never a crash.
+// The client's readers of JSON it did not write: the language list, the records lobby answers carry
+// in their "value" text, and the shuffle witness file kept in the player's profile. Every input must end in a
+// value or a clear error, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "client/history/WitnessFile.h"
 #include "client/net/BaseResponse.h"
 #include "client/services/language/LanguageList.h"
 #include "client/services/language/LanguageListError.h"
@@ -29,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   (void)ReadJsonArray<std::vector<jsonfuzz::Row>>(text, "rows", &error);
   (void)ReadJsonRecord<jsonfuzz::Row>(text, "row", &error);
+  if (const auto hands = WitnessFile::Parse(text, "fuzz", error)) (void)WitnessFile::Write(*hands, "fuzz");
   return 0;
 }

@@ -123,4 +123,46 @@ ProofVerdict ProofCheck::CheckFull(const ShuffleProof& proof) {
   return {true, ""};
 }
 
+ProofVerdict ProofCheck::CheckSeat(const ShuffleProof& proof, const SeatOpenings& own,
+                                   const std::vector<CardIndex>& seen) {
+  auto verdict = Check(proof, {});
+  if (!verdict.ok) return verdict;
+  if (own.hand != proof.hand) return Fail("the player's openings are for another hand");
+  std::vector<int> expected = proof.PositionsOf(own.seat);
+  if (expected.empty()) return Fail("the player's openings name a seat that was not dealt");
+  Contributions mix;
+  for (const auto& [seat, hex] : proof.contributions)
+    mix[seat] = *HexBytes::Decode(hex);  // Check has read every one
+  const auto positions = MixShuffle::Positions(*HexBytes::Decode(proof.commitment), mix);
+  std::vector<int> opened;
+  std::vector<CardIndex> cards;
+  for (const auto& o : own.openings) {
+    if (std::find(expected.begin(), expected.end(), o.position) == expected.end())
+      return Fail("the player's openings name a card dealt to another seat");
+    const auto salt = Sized(o.salt, kSaltBytes);
+    if (!salt) return Fail("an opening's salt is malformed");
+    const auto leaf = HexBytes::Decode(proof.leaves[positions[static_cast<std::size_t>(o.position)]]);
+    if (DeckCommitment::Leaf(*salt, o.card) != *leaf)
+      return Fail("the player's own card is not the committed card at its place");
+    // A card opened to everyone is the same card here, and no other place holds it.
+    for (const auto& shown : proof.openings) {
+      if ((shown.position == o.position) != (shown.card == o.card))
+        return Fail("the player's openings contradict the cards shown to the table");
+    }
+    opened.push_back(o.position);
+    cards.push_back(o.card);
+  }
+  std::sort(opened.begin(), opened.end());
+  if (opened != expected) return Fail("the player's openings are not exactly his three cards");
+  std::sort(cards.begin(), cards.end());
+  if (std::adjacent_find(cards.begin(), cards.end()) != cards.end())
+    return Fail("the player's openings repeat a card");
+  if (!seen.empty()) {
+    std::vector<CardIndex> shown = seen;
+    std::sort(shown.begin(), shown.end());
+    if (shown != cards) return Fail("the cards the player was shown are not his committed ones");
+  }
+  return {true, ""};
+}
+
 }  // namespace protocol::fairness

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/fairness/SeatOpenings.h"
 #include "protocol/fairness/ShuffleProof.h"
 
 namespace protocol::fairness {
@@ -31,6 +32,11 @@ class ProofCheck {
  public:
   static ProofVerdict Check(const ShuffleProof& proof, const ProofWitness& witness);
   static ProofVerdict CheckFull(const ShuffleProof& proof);
+  // A player's own openings against the hand's public proof (checked whole first): exactly his seat's
+  // dealing positions, each the committed card at its place, none contradicting the proof's openings, and
+  // the same cards as `seen` (the cards the table showed him; empty when it showed him none).
+  static ProofVerdict CheckSeat(const ShuffleProof& proof, const SeatOpenings& own,
+                                const std::vector<CardIndex>& seen);
 };
 
 }  // namespace protocol::fairness

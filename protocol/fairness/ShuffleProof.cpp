@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/fairness/OpeningsJson.h"
+
 namespace protocol::fairness {
 
 using json = nlohmann::json;
@@ -13,7 +15,7 @@ ShuffleProof ShuffleProof::Public() const {
   return out;
 }
 
-std::vector<int> ShuffleProof::PositionsOf(int seat) const {
+std::vector<int> ShuffleProof::PositionsOf(const std::vector<int>& dealt, int seat) {
   std::vector<int> out;
   const int seats = static_cast<int>(dealt.size());
   for (int k = 0; k < seats * kCardsPerSeat; ++k) {
@@ -29,10 +31,7 @@ std::string ShuffleProof::ToJson() const {
   for (const auto& [seat, value] : contributions)
     mix[std::to_string(seat)] = value;
   j["mix"] = std::move(mix);
-  json open = json::array();
-  for (const auto& o : openings)
-    open.push_back({{"pos", o.position}, {"card", o.card}, {"salt", o.salt}});
-  j["open"] = std::move(open);
+  j["open"] = OpeningsJson::Write(openings);
   if (!secret.empty()) j["secret"] = secret;
   if (!deck.empty()) j["deck"] = deck;
   return j.dump();
@@ -61,12 +60,7 @@ std::optional<ShuffleProof> ShuffleProof::FromJson(std::string_view text, std::s
       if (used != seat.size()) throw std::invalid_argument("seat");
       p.contributions[number] = value.get<std::string>();
     }
-    for (const auto& o : j.at("open")) {
-      const int card = o.at("card").get<int>();
-      if (card < 0 || card >= kDeckCards) throw std::out_of_range("card");
-      p.openings.push_back(
-          {o.at("pos").get<int>(), static_cast<CardIndex>(card), o.at("salt").get<std::string>()});
-    }
+    p.openings = OpeningsJson::Read(j.at("open"));
     if (const auto s = j.find("secret"); s != j.end()) p.secret = s->get<std::string>();
     if (const auto d = j.find("deck"); d != j.end()) {
       for (const int card : d->get<std::vector<int>>()) {

@@ -38,7 +38,8 @@ struct ShuffleProof {
 
   ShuffleProof Public() const;
   // The dealing positions of a seat's cards (none for a seat that was not dealt).
-  std::vector<int> PositionsOf(int seat) const;
+  std::vector<int> PositionsOf(int seat) const { return PositionsOf(dealt, seat); }
+  static std::vector<int> PositionsOf(const std::vector<int>& dealt, int seat);
 
   std::string ToJson() const;
   // None with the reason when the text is not a proof of this version.

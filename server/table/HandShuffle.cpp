@@ -68,15 +68,24 @@ fair::ShuffleProof HandShuffle::Proof(std::int64_t hand, const std::vector<int>&
   proof.dealer = dealer_;
   proof.dealt = dealt_;
   for (const int slot : shownSlots) {
-    for (const int k : proof.PositionsOf(slot)) {
-      const int at = positions_[static_cast<std::size_t>(k)];
-      proof.openings.push_back({k, deck_[static_cast<std::size_t>(at)],
-                                fair::HexBytes::Encode(fair::DeckCommitment::Salt(secret_, at))});
-    }
+    for (auto& opening : OpeningsOf(hand, slot).openings)
+      proof.openings.push_back(std::move(opening));
   }
   proof.secret = fair::HexBytes::Encode(secret_);
   proof.deck.assign(deck_.begin(), deck_.end());
   return proof;
+}
+
+fair::SeatOpenings HandShuffle::OpeningsOf(std::int64_t hand, int slot) const {
+  fair::SeatOpenings out;
+  out.hand = hand;
+  out.seat = slot;
+  for (const int k : fair::ShuffleProof::PositionsOf(dealt_, slot)) {
+    const int at = positions_[static_cast<std::size_t>(k)];
+    out.openings.push_back({k, deck_[static_cast<std::size_t>(at)],
+                            fair::HexBytes::Encode(fair::DeckCommitment::Salt(secret_, at))});
+  }
+  return out;
 }
 
 }  // namespace server

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/fairness/MixShuffle.h"
+#include "protocol/fairness/SeatOpenings.h"
 #include "protocol/fairness/ShuffleProof.h"
 #include "server/table/Card.h"
 #include "server/table/RandomSource.h"
@@ -30,6 +31,8 @@ class HandShuffle {
   std::array<Card, kDeckSize> Mix(int dealer, std::vector<int> dealt);
   // The proof of the hand dealt last, opening the cards of `shownSlots`; with the secret and the deck.
   protocol::fairness::ShuffleProof Proof(std::int64_t hand, const std::vector<int>& shownSlots) const;
+  // The openings of the cards dealt to `slot` in the hand dealt last, for that seat's player alone.
+  protocol::fairness::SeatOpenings OpeningsOf(std::int64_t hand, int slot) const;
 
   static protocol::fairness::CardIndex IndexOf(const Card& card);
   static Card CardOf(protocol::fairness::CardIndex index);

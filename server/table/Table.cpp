@@ -837,6 +837,12 @@ void Table::Finish(std::vector<int> winners, const std::vector<int>& shown) {
   }
   // After the result, what lets every player check the deal; it opens only the cards shown above.
   publisher_.PublishRoom({Text("deckProof", proof.Public().ToJson())});
+  // And to each player dealt in, alone, the openings of his own cards, shown or not.
+  for (const Seat& seat : seats_) {
+    if (seat.occupied && !seat.cards.empty())
+      PublishUser(seat, {Text("deckOpenings", shuffle_.OpeningsOf(handId_, SlotIndex(seat)).ToJson())},
+                  Audience::To(seat.player.user));
+  }
   NotifyState(state_, {Flag("game_over", shown.empty())});
   phaseTicks_ = settings_.resultSeconds;
 }

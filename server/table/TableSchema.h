@@ -42,7 +42,8 @@ namespace server {
   X("isSitOut", Bool)              \
   X("winner", Bool)                \
   X("lastWinningAmount", Double)   \
-  X("dealer", Bool)
+  X("dealer", Bool)                \
+  X("deckOpenings", String)
 
 // Keys of the "notification" response, game states and actions together.
 #define TP_TABLE_NOTIFICATION_KEYS(X) \
