@@ -167,6 +167,34 @@ TEST_F(HandHistoryTest, APackedPlayersCardsAreNeverInTheProofOrTheHistory) {
   const auto verdict = fair::ProofCheck::Check(*proof, {});
   EXPECT_TRUE(verdict.ok) << verdict.reason;
 
+  // Each of them, alone, is sent the openings of his own cards, and they check against the cards the
+  // table showed him; the other's client never holds them, nor does the room's proof.
+  struct Player {
+    RecordingClient* me;
+    RecordingClient* other;
+    std::string seen;
+  };
+  for (const Player& p : {Player{packer, winner, hidden}, Player{winner, packer, winnersCards}}) {
+    RecordingClient* me = p.me;
+    RecordingClient* other = p.other;
+    const std::string& seen = p.seen;
+    SCOPED_TRACE(names_[me]);
+    ASSERT_TRUE(Pump([&] {
+      return !UserString(*me, Me(*me), "deckOpenings").empty() &&
+             !UserString(*other, Me(*other), "deckOpenings").empty();
+    }));
+    const std::string text = UserString(*me, Me(*me), "deckOpenings");
+    const auto own = fair::SeatOpenings::FromJson(text, error);
+    ASSERT_TRUE(own) << error;
+    EXPECT_EQ(own->seat, SlotOf(*me));
+    EXPECT_EQ(own->hand, proof->hand);
+    const auto mine = fair::ProofCheck::CheckSeat(*proof, *own, Indices(seen));
+    EXPECT_TRUE(mine.ok) << mine.reason;
+    EXPECT_EQ(UserVar(*other, Me(*me), "deckOpenings"), nullptr) << "the openings reached the other player";
+    for (const auto& o : own->openings)
+      EXPECT_EQ(RoomString(*other, "deckProof").find(o.salt), std::string::npos);
+  }
+
   ASSERT_TRUE(Pump([&] { return Account(names_[winner]).atTables > kGrant; }));
   for (RecordingClient* c : {packer, winner}) {
     for (const std::string scope : {"player", "table"}) {

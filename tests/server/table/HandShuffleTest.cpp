@@ -116,6 +116,67 @@ TEST(HandShuffleTest, EveryTamperingIsCaught) {
   }
 }
 
+TEST(HandShuffleTest, EachSeatsOwnOpeningsCheckAndEveryTamperingIsCaught) {
+  Hand hand;
+  std::string error;
+  // Without a show (nothing public is opened) and with one (his openings must agree with the shown).
+  for (const std::vector<int>& shown : {std::vector<int>{}, std::vector<int>{3, 1}}) {
+    const auto proof = hand.shuffle.Proof(7, shown).Public();
+    for (const int slot : {3, 1}) {
+      const auto own = fair::SeatOpenings::FromJson(hand.shuffle.OpeningsOf(7, slot).ToJson(), error);
+      ASSERT_TRUE(own) << error;
+      EXPECT_EQ(own->openings.size(), 3u);
+      const auto verdict = fair::ProofCheck::CheckSeat(proof, *own, hand.CardsOf(slot));
+      EXPECT_TRUE(verdict.ok) << verdict.reason;
+      EXPECT_TRUE(fair::ProofCheck::CheckSeat(proof, *own, {}).ok) << "a player who never saw his cards";
+    }
+  }
+
+  const auto proof = hand.shuffle.Proof(7, {1}).Public();
+  const auto honest = hand.shuffle.OpeningsOf(7, 3);
+  const auto other = hand.shuffle.OpeningsOf(7, 1);
+  struct Case {
+    const char* what;
+    std::function<void(fair::ShuffleProof&, fair::SeatOpenings&, std::vector<fair::CardIndex>&)> tamper;
+  };
+  const auto flip = [](std::string& hex) { hex[0] = hex[0] == '0' ? '1' : '0'; };
+  const Case cases[] = {
+      {"a card swapped for another",
+       [](auto&, auto& o, auto&) {
+         o.openings[0].card = static_cast<fair::CardIndex>((o.openings[0].card + 1) % fair::kDeckCards);
+       }},
+      {"a salt changed", [&](auto&, auto& o, auto&) { flip(o.openings[2].salt); }},
+      {"two cards exchanged",
+       [](auto&, auto& o, auto&) { std::swap(o.openings[0].card, o.openings[1].card); }},
+      {"one card left out", [](auto&, auto& o, auto&) { o.openings.pop_back(); }},
+      {"one card twice", [](auto&, auto& o, auto&) { o.openings[1] = o.openings[0]; }},
+      {"a card of the other seat", [&](auto&, auto& o, auto&) { o.openings[0] = other.openings[0]; }},
+      {"the other seat's openings under this seat's number",
+       [&](auto&, auto& o, auto&) { o.openings = other.openings; }},
+      {"another seat", [](auto&, auto& o, auto&) { o.seat = 0; }},
+      {"another hand", [](auto&, auto& o, auto&) { o.hand = 8; }},
+      {"the cards shown to him are not these", [](auto&, auto&, auto& seen) { seen[0] = seen[1]; }},
+      {"a public proof that does not hold", [&](auto& p, auto&, auto&) { flip(p.leaves[9]); }},
+      {"a shown card that is one of his",
+       [&](auto& p, auto& o, auto&) {
+         p.openings[0].card = o.openings[0].card;  // also breaks that opening's leaf, caught either way
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto p = proof;
+    auto own = honest;
+    auto seen = hand.CardsOf(3);
+    c.tamper(p, own, seen);
+    EXPECT_FALSE(fair::ProofCheck::CheckSeat(p, own, seen).ok);
+  }
+  for (const char* text : {"", "[]", R"({"v":2,"hand":1,"seat":0,"open":[]})", R"({"v":1,"hand":1,"seat":0})",
+                           R"({"v":1,"hand":1,"seat":0,"open":{"pos":0}})",
+                           R"({"v":1,"hand":1,"seat":0,"open":[{"pos":0,"card":52,"salt":""}]})"}) {
+    EXPECT_FALSE(fair::SeatOpenings::FromJson(text, error)) << text;
+  }
+}
+
 TEST(HandShuffleTest, TheFullCheckCatchesADeckThatIsNotTheCommittedOne) {
   Hand hand;
   std::string error;
