@@ -10,9 +10,11 @@
 
 #include "client/history/HandHistoryPanel.h"
 #include "client/history/ShuffleVerdicts.h"
+#include "client/history/WitnessFile.h"
 #include "client/services/screens/Toast.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Preferences.h"
 #include "platform/netlib/RoomVariable.h"
 #include "protocol/fairness/ShuffleProof.h"
 #include "tests/support/PlainText.h"
@@ -164,6 +166,67 @@ TEST_F(HandHistoryPanelTest, ATamperedProofRaisesTheWarningAndMarksTheHand) {
   contexts->network.CreateEntity()->AddObjectVar("hand_history", params);
   ASSERT_TRUE(FramesUntil([&] { return MarkOf(0) == "Not verified!"; }, 10));
   Shot("history-table-failed.png");
+}
+
+TEST_F(HandHistoryPanelTest, WhatThisDeviceWitnessedStillVerifiesAfterARestartAndATamperedCopyFails) {
+  const fair::ShuffleProof proof = FirstProof();
+  const std::string table = Client().LastJoinedRoom()->Name();
+  // His own cards' openings came to him alone and checked.
+  ASSERT_TRUE(FramesUntil(
+      [&] { return ShuffleVerdicts::Instance()->OwnVerdictOf(table, proof.hand).has_value(); }, 60 * 10));
+  const auto own = ShuffleVerdicts::Instance()->OwnVerdictOf(table, proof.hand);
+  EXPECT_TRUE(own->ok) << own->reason;
+
+  const auto file = WitnessFile::PathFor(eng->Prefs().File().parent_path(), Client().MySelf()->Name());
+  const auto stored = [&] {
+    std::string error;
+    for (const auto& hand : WitnessFile::Load(file, Client().MySelf()->Name(), error)) {
+      if (hand.table == table && hand.hand == proof.hand && hand.ownVerdict) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(FramesUntil(stored, 10)) << file;
+  // A restart, as far as the witness goes: the run's object goes, a fresh one reads the profile.
+  const auto restart = [&] {
+    eng->Destroy(ShuffleVerdicts::Instance()->GetObject());
+    Frames(1);
+    ASSERT_FALSE(ShuffleVerdicts::Instance()->VerdictOf(table, proof.hand)) << "not read yet";
+    ShuffleVerdicts::Instance()->UseSignedInProfile();
+  };
+  restart();
+  EXPECT_TRUE(ShuffleVerdicts::Instance()->VerdictOf(table, proof.hand));
+
+  Click("Canvas/TableMenu/btnHistory");
+  ASSERT_TRUE(FramesUntil([&] { return !Panel()->Hands().empty(); }));
+  const int row = static_cast<int>(Panel()->Hands().size()) - 1;
+  ASSERT_EQ(Panel()->Hands()[static_cast<std::size_t>(row)].hand, proof.hand);
+  EXPECT_EQ(MarkOf(row), "Verified");
+  Shot("history-table-after-restart.png");
+  Click("Canvas/HandHistory/Panel/Dialog/btnClose");
+
+  // In the lobby, after another restart: still verified. Then the stored commitment is changed on disk.
+  eng->LoadScene(scenes::kDashboard);
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/Actions/btnHandHistory") != nullptr; }));
+  restart();
+  Click("Canvas/Actions/btnHandHistory");
+  ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
+  EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Verified");
+  Frames(5);
+  Shot("history-lobby-after-restart.png");
+  Click("Canvas/HandHistory/Panel/Dialog/btnClose");
+
+  std::string error;
+  auto hands = WitnessFile::Load(file, Client().MySelf()->Name(), error);
+  for (auto& hand : hands) {
+    if (hand.table == table && hand.hand == proof.hand) (*hand.witness.commitment)[0] ^= 1;
+  }
+  ASSERT_TRUE(WitnessFile::Save(file, Client().MySelf()->Name(), hands, error)) << error;
+  restart();
+  Click("Canvas/Actions/btnHandHistory");
+  ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
+  EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Not verified!");
+  ASSERT_NE(Toast::Instance, nullptr);
+  EXPECT_TRUE(Toast::Instance->panel->ActiveSelf());
 }
 
 }  // namespace
