@@ -55,6 +55,17 @@ class HandHistoryPanelTest : public testsupport::TableFixture {
     o->GetComponent<engine::Button>()->OnClick();
   }
   std::string MarkOf(int row) { return Plain(Panel()->rows[static_cast<std::size_t>(row)].markText->Text()); }
+  // The mark of the hand with id `hand`, turning to its page first (a page holds only a few rows).
+  std::string MarkOfHand(std::int64_t hand) {
+    const auto& hands = Panel()->Hands();
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+      if (hands[i].hand != hand) continue;
+      const int at = static_cast<int>(i);
+      Panel()->Turn(at / HandHistoryPanel::kRowsPerPage - Panel()->Page());
+      return MarkOf(at % HandHistoryPanel::kRowsPerPage);
+    }
+    return "(no such hand)";
+  }
   void Shot(const std::string& name) {
     const char* folder = std::getenv("TP_SCREENSHOT_DIR");
     if (folder == nullptr || *folder == '\0') return;
@@ -95,7 +106,7 @@ TEST_F(HandHistoryPanelTest, APlayedHandIsVerifiedAndShownAtTheTableAndInTheLobb
     const HistoryHand& hand = Panel()->Hands().back();
     EXPECT_EQ(hand.hand, proof.hand);
     EXPECT_EQ(hand.table, table);
-    EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Verified");
+    EXPECT_EQ(MarkOfHand(proof.hand), "Verified");
     // Only what was shown at the result: a packed hand never, a hand ended without a show none at all.
     std::int64_t net = 0;
     for (const auto& seat : hand.seats) {
@@ -117,7 +128,7 @@ TEST_F(HandHistoryPanelTest, APlayedHandIsVerifiedAndShownAtTheTableAndInTheLobb
   Click("Canvas/Actions/btnHandHistory");
   ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
   EXPECT_EQ(Panel()->Hands().back().hand, proof.hand);
-  EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Verified");
+  EXPECT_EQ(MarkOfHand(proof.hand), "Verified");
   Frames(5);
   Shot("history-lobby.png");
 }
@@ -150,8 +161,13 @@ TEST_F(HandHistoryPanelTest, ATamperedProofRaisesTheWarningAndMarksTheHand) {
   json answer = json::array();
   json seats = json::array();
   for (const auto& s : hand.seats)
-    seats.push_back(
-        {{"slot", s.slot}, {"name", s.name}, {"paid", s.paid}, {"won", s.won}, {"cards", s.cards}});
+    seats.push_back({{"slot", s.slot},
+                     {"name", s.name},
+                     {"paid", s.paid},
+                     {"won", s.won},
+                     {"cards", s.cards},
+                     {"packed", s.packed},
+                     {"you", s.you}});
   answer.push_back({{"id", hand.id},
                     {"table", hand.table},
                     {"hand", hand.hand},
@@ -186,6 +202,9 @@ TEST_F(HandHistoryPanelTest, WhatThisDeviceWitnessedStillVerifiesAfterARestartAn
     return false;
   };
   ASSERT_TRUE(FramesUntil(stored, 10)) << file;
+  // For the pictures, a page of several hands.
+  if (const char* folder = std::getenv("TP_SCREENSHOT_DIR"); folder != nullptr && *folder != '\0')
+    ASSERT_TRUE(FramesUntil([&] { return module_.store->LatestHands(3).size() >= 3; }, 3 * kHandFrames));
   // A restart, as far as the witness goes: the run's object goes, a fresh one reads the profile.
   const auto restart = [&] {
     eng->Destroy(ShuffleVerdicts::Instance()->GetObject());
@@ -198,9 +217,7 @@ TEST_F(HandHistoryPanelTest, WhatThisDeviceWitnessedStillVerifiesAfterARestartAn
 
   Click("Canvas/TableMenu/btnHistory");
   ASSERT_TRUE(FramesUntil([&] { return !Panel()->Hands().empty(); }));
-  const int row = static_cast<int>(Panel()->Hands().size()) - 1;
-  ASSERT_EQ(Panel()->Hands()[static_cast<std::size_t>(row)].hand, proof.hand);
-  EXPECT_EQ(MarkOf(row), "Verified");
+  EXPECT_EQ(MarkOfHand(proof.hand), "Verified");
   Shot("history-table-after-restart.png");
   Click("Canvas/HandHistory/Panel/Dialog/btnClose");
 
@@ -210,7 +227,7 @@ TEST_F(HandHistoryPanelTest, WhatThisDeviceWitnessedStillVerifiesAfterARestartAn
   restart();
   Click("Canvas/Actions/btnHandHistory");
   ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
-  EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Verified");
+  EXPECT_EQ(MarkOfHand(proof.hand), "Verified");
   Frames(5);
   Shot("history-lobby-after-restart.png");
   Click("Canvas/HandHistory/Panel/Dialog/btnClose");
@@ -224,7 +241,7 @@ TEST_F(HandHistoryPanelTest, WhatThisDeviceWitnessedStillVerifiesAfterARestartAn
   restart();
   Click("Canvas/Actions/btnHandHistory");
   ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
-  EXPECT_EQ(MarkOf(static_cast<int>(Panel()->Hands().size()) - 1), "Not verified!");
+  EXPECT_EQ(MarkOfHand(proof.hand), "Not verified!");
   ASSERT_NE(Toast::Instance, nullptr);
   EXPECT_TRUE(Toast::Instance->panel->ActiveSelf());
 }
