@@ -32,7 +32,11 @@ void ShuffleVerdicts::UseSignedInProfile() {
   const auto me = client ? client->MySelf() : nullptr;
   engine::Engine* engine = AppEngine::Get();
   if (!me || engine == nullptr) return;
-  UseProfile(engine->Prefs().File().parent_path(), me->Name());
+  // Called every frame at the table: the same player and preferences cost no allocation.
+  const std::filesystem::path& preferences = engine->Prefs().File();
+  if (me->Name() == user_ && preferences.native() == preferences_.native()) return;
+  preferences_ = preferences;
+  UseProfile(preferences.parent_path(), me->Name());
 }
 
 void ShuffleVerdicts::Flush() {

@@ -62,6 +62,7 @@ class ShuffleVerdicts final : public Singleton<ShuffleVerdicts> {
   std::map<Key, Kept> hands_;
   std::uint64_t nextOrder_ = 0;
   std::filesystem::path file_;
+  std::filesystem::path preferences_;  // the preferences file the signed-in player's folder came from
   std::string user_;
   bool dirty_ = false;
 };
