@@ -1,10 +1,21 @@
 #include "protocol/WriteQueue.h"
 
+#include <limits.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace protocol {
+namespace {
+
+// Frames in one sendmsg; well under the system's IOV_MAX.
+constexpr std::size_t kGatherParts = 64;
+static_assert(kGatherParts <= IOV_MAX);
+
+}  // namespace
 
 WriteQueue::Push WriteQueue::Add(Frame frame) {
   std::lock_guard lock(mutex_);
@@ -45,6 +56,58 @@ WriteQueue::Push WriteQueue::Wrote(Frame frame, std::size_t written) {
   if (!queue_.empty() || closing_) return Push::kStartWriter;
   writing_ = false;
   return Push::kWritten;
+}
+
+WriteQueue::Push WriteQueue::WroteGathered(const std::vector<Frame>& frames, std::size_t written) {
+  // The frames the socket did not take whole, the first perhaps begun.
+  std::vector<Frame> rest;
+  for (const auto& frame : frames) {
+    if (written >= frame->size()) {
+      written -= frame->size();
+    } else if (written > 0) {
+      rest.push_back(std::make_shared<const std::string>(*frame, written));
+      written = 0;
+    } else {
+      rest.push_back(frame);
+    }
+  }
+  std::lock_guard lock(mutex_);
+  if (rest.empty() && queue_.empty() && !closing_) {
+    writing_ = false;
+    return Push::kWritten;
+  }
+  // Ahead of whatever was queued meanwhile: those frames were accepted after these.
+  for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+    queuedBytes_ += (*it)->size();
+    queue_.push_front(std::move(*it));
+  }
+  return Push::kStartWriter;
+}
+
+std::size_t WriteQueue::SendWithoutBlocking(int socket, const std::vector<Frame>& frames) {
+  std::array<iovec, kGatherParts> parts{};
+  std::size_t total = 0;
+  std::size_t i = 0;
+  while (i < frames.size()) {
+    // At most one gather write's worth of parts at a time; a short write ends the run.
+    std::size_t count = 0;
+    std::size_t want = 0;
+    for (; i < frames.size() && count < parts.size(); ++i, ++count) {
+      parts[count] = {const_cast<char*>(frames[i]->data()), frames[i]->size()};
+      want += frames[i]->size();
+    }
+    msghdr message{};
+    message.msg_iov = parts.data();
+    message.msg_iovlen = count;
+    ssize_t n;
+    do {
+      n = ::sendmsg(socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return total;
+    total += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < want) return total;
+  }
+  return total;
 }
 
 std::size_t WriteQueue::SendWithoutBlocking(int socket, const std::string& bytes) {

@@ -53,9 +53,19 @@ class WriteQueue {
     const std::size_t written = writeNow(*frame);
     return Wrote(std::move(frame), written);
   }
+  // Like AddOrWrite for a caller that gathers several frames and writes them together later: kWritten
+  // means the caller now holds the turn and keeps `frame` itself, unwritten. Until it calls WroteGathered,
+  // the frames it gathers go to the wire before anything pushed meanwhile, which queues behind them.
+  Push ClaimForGather(const Frame& frame) { return Claim(frame); }
+  // The holder of a gathering turn wrote `written` bytes of `frames`, in order. As AddOrWrite: kWritten
+  // when all of them went and nothing waits; otherwise what is left goes first in the queue and
+  // kStartWriter asks the caller to start the writer.
+  Push WroteGathered(const std::vector<Frame>& frames, std::size_t written);
   // Writes bytes to a connected stream socket without blocking and without SIGPIPE: how many it wrote, 0
   // when it would block or failed (the writer meets the error again and reports it).
   static std::size_t SendWithoutBlocking(int socket, const std::string& bytes);
+  // The same for several frames in one gather write.
+  static std::size_t SendWithoutBlocking(int socket, const std::vector<Frame>& frames);
   // The next frames for one write, into batch (cleared first). False when none is queued: the writer stops,
   // and `closing` tells whether the close it was flushing for may finish now.
   bool TakeBatch(std::vector<Frame>& batch, bool& closing);

@@ -18,6 +18,7 @@
 #include "server/game/WireValues.h"
 #include "server/lobby/LobbyModule.h"
 #include "server/net/Room.h"
+#include "server/net/SendBatch.h"
 #include "server/net/User.h"
 #include "server/net/Zone.h"
 #include "server/store/Store.h"
@@ -319,6 +320,7 @@ std::optional<TableRoom::Refusal> TableRoom::FinishAdmit(const std::shared_ptr<n
 }
 
 std::int32_t TableRoom::EnterRoom(const std::shared_ptr<net::User>& user) {
+  net::SendBatch batch;
   table_.TakeEvents(events_);
   std::vector<TableEvent> events = std::move(events_);
   events_.clear();
@@ -453,6 +455,8 @@ void TableRoom::OnClientVariables(const std::shared_ptr<net::User>& user, const 
 }
 
 void TableRoom::Flush() {
+  // What one change of the table tells a player goes to him in one write.
+  net::SendBatch batch;
   table_.TakeEvents(events_);
   bool settled = false;
   for (auto& event : events_) {
@@ -502,6 +506,7 @@ void TableRoom::BookHand(const HandSettlement& hand) {
 void TableRoom::OnHandBooked() {
   if (held_.empty()) return;
   held_.pop_front();  // the hand just booked
+  net::SendBatch batch;
   while (!held_.empty() && !std::holds_alternative<HandSettlement>(held_.front())) {
     const TableEvent event = std::move(held_.front());
     held_.pop_front();

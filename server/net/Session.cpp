@@ -16,6 +16,7 @@
 #include "protocol/Version.h"
 #include "server/net/LoginCheck.h"
 #include "server/net/Room.h"
+#include "server/net/SendBatch.h"
 #include "server/net/User.h"
 #include "server/net/Zone.h"
 
@@ -357,7 +358,39 @@ void Session::SendError(std::int32_t code, std::vector<std::string> args, Messag
 
 bool Session::Send(const Frame& frame) {
   if (!frame) return false;
-  switch (queue_.AddOrWrite(frame, [this](const std::string& bytes) { return WriteNow(bytes); })) {
+  if (SendBatch* batch = SendBatch::Current()) return Gather(*batch, frame);
+  return Pushed(queue_.AddOrWrite(frame, [this](const std::string& bytes) { return WriteNow(bytes); }));
+}
+
+bool Session::Gather(SendBatch& batch, const Frame& frame) {
+  if (gatheredBy_.load(std::memory_order_relaxed) == &batch) {
+    gathered_.push_back(frame);
+    return true;
+  }
+  const auto push = queue_.ClaimForGather(frame);
+  if (push != protocol::WriteQueue::Push::kWritten) return Pushed(push);
+  // This batch holds the writer's turn now: nobody else writes until it has written what it gathers.
+  gatheredBy_.store(&batch, std::memory_order_relaxed);
+  gathered_.push_back(frame);
+  batch.Hold(shared_from_this());
+  return true;
+}
+
+void Session::WriteGathered() {
+  std::vector<Frame> frames;
+  frames.swap(gathered_);
+  gatheredBy_.store(nullptr, std::memory_order_relaxed);
+  std::size_t written = 0;
+  {
+    std::lock_guard lock(socketMutex_);
+    if (socket_.is_open())
+      written = protocol::WriteQueue::SendWithoutBlocking(socket_.native_handle(), frames);
+  }
+  Pushed(queue_.WroteGathered(frames, written));
+}
+
+bool Session::Pushed(protocol::WriteQueue::Push push) {
+  switch (push) {
     case protocol::WriteQueue::Push::kWritten:
     case protocol::WriteQueue::Push::kQueued:
       return true;

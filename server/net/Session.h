@@ -38,7 +38,10 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session();
 
   void Start();
+  // Inside an open SendBatch on this thread the frame is gathered for the batch's one write at its close.
   bool Send(const Frame& frame);
+  // Writes what this session gathered for the batch that holds it (called by that batch as it closes).
+  void WriteGathered();
   void Close(std::string_view reason, std::string_view message, bool notifyPeer);
 
   // Called about once a second by the server: closes sessions that are idle or stuck closing.
@@ -64,6 +67,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void SendError(std::int32_t code, std::vector<std::string> args, protocol::MessageType request);
   // A frame's bytes straight to the socket, on the sender's thread: how many it took.
   std::size_t WriteNow(const std::string& bytes);
+  // What the write queue said of a frame that was pushed, not written (false: not sent).
+  bool Pushed(protocol::WriteQueue::Push push);
+  bool Gather(SendBatch& batch, const Frame& frame);
   void WriteNext();
   void OnClosing(protocol::WriteQueue::CloseStep step);
   void FinishClose();
@@ -92,6 +98,10 @@ class Session : public std::enable_shared_from_this<Session> {
   std::atomic<bool> dropped_{false};  // how the close began: see Close
 
   protocol::WriteQueue queue_;
+  // The batch that holds the writer's turn and the frames it gathered; only that batch's thread touches
+  // the frames, and others read the pointer only to see that it is not theirs.
+  std::atomic<const SendBatch*> gatheredBy_{nullptr};
+  std::vector<Frame> gathered_;
   // Held by a sender writing to the socket itself, and by the strand closing it.
   std::mutex socketMutex_;
 };

@@ -11,6 +11,7 @@ struct ExtensionRequest;
 class LoginCheck;
 class DevLoginCheck;
 class Server;
+class SendBatch;
 class Session;
 class Zone;
 class Room;

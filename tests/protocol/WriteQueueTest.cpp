@@ -167,6 +167,63 @@ TEST(WriteQueueTest, ASenderWritesItsFrameItselfWhileNothingWaits) {
   EXPECT_EQ(queue.AddOrWrite(FrameOf(1), never), Push::kClosing);
 }
 
+// A sender that gathers frames holds the turn from its first frame until it reports the gathered write:
+// what others push meanwhile waits behind its frames, and what the socket does not take (which may end
+// inside any of them) goes first.
+TEST(WriteQueueTest, AGatheringSenderHoldsTheTurnUntilItsWriteIsReported) {
+  struct Case {
+    const char* what;
+    std::size_t takes;           // bytes the socket takes of "abc" "defg" "hi"
+    std::size_t addedMeanwhile;  // frames others push before the write is reported
+    bool closeMeanwhile;
+    Push result;
+    std::vector<std::string> batch;  // what the writer then finds
+  };
+  const Case cases[] = {
+      {"all taken", 9, 0, false, Push::kWritten, {}},
+      {"would block", 0, 0, false, Push::kStartWriter, {"abc", "defg", "hi"}},
+      {"ends inside the second frame", 5, 0, false, Push::kStartWriter, {"fg", "hi"}},
+      {"ends between frames", 7, 0, false, Push::kStartWriter, {"hi"}},
+      {"frames queued meanwhile", 9, 2, false, Push::kStartWriter, {"later", "later"}},
+      {"part taken, frames queued meanwhile", 2, 1, false, Push::kStartWriter, {"c", "defg", "hi", "later"}},
+      {"close begun meanwhile", 9, 0, true, Push::kStartWriter, {"bye"}},
+  };
+  const auto never = [](const std::string&) -> std::size_t {
+    ADD_FAILURE() << "wrote while a gathering sender held the turn";
+    return 0;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteQueue queue(100);
+    std::vector<WriteQueue::Frame> gathered = {std::make_shared<const std::string>("abc")};
+    ASSERT_EQ(queue.ClaimForGather(gathered.front()), Push::kWritten);
+    gathered.push_back(std::make_shared<const std::string>("defg"));
+    for (std::size_t i = 0; i < c.addedMeanwhile; ++i)
+      EXPECT_EQ(queue.AddOrWrite(std::make_shared<const std::string>("later"), never), Push::kQueued);
+    gathered.push_back(std::make_shared<const std::string>("hi"));
+    if (c.closeMeanwhile) {
+      EXPECT_EQ(queue.BeginClose(std::make_shared<const std::string>("bye"), true), Step::kWriterRuns);
+    }
+    EXPECT_EQ(queue.WroteGathered(gathered, c.takes), c.result);
+    std::vector<WriteQueue::Frame> batch;
+    bool closing = false;
+    std::size_t left = 0;
+    for (const auto& b : c.batch)
+      left += b.size();
+    EXPECT_EQ(queue.QueuedBytes(), left) << "what is left counts against the limit";
+    if (c.batch.empty()) {
+      EXPECT_EQ(queue.ClaimForGather(FrameOf(1)), Push::kWritten) << "the turn is free again";
+      continue;
+    }
+    ASSERT_TRUE(queue.TakeBatch(batch, closing));
+    std::vector<std::string> got;
+    for (const auto& f : batch)
+      got.push_back(*f);
+    EXPECT_EQ(got, c.batch);
+    EXPECT_EQ(closing, c.closeMeanwhile);
+  }
+}
+
 // A TCP pair on the loopback interface.
 struct Loopback {
   int writer = -1;
@@ -285,17 +342,20 @@ class Writer {
 
 // Four threads send numbered frames at once over a real socket: every frame arrives whole, each sender's in
 // its order, and no frame is ever refused while the reader keeps up. With senders writing frames themselves
-// into small socket buffers, writes stop part-way and would-block often, and the writer takes over.
+// into small socket buffers, writes stop part-way and would-block often, and the writer takes over; senders
+// that gather three frames for one write also stop part-way, inside any of them.
 TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
   struct Mode {
     const char* what;
     bool sendersWrite;
     std::size_t frameBytes;
     int socketBuffer;  // 0: the system's
+    int gather = 1;    // frames a sender writes together once it holds the turn
   };
   for (const Mode mode :
        {Mode{"queued for the writer", false, 8, 0}, Mode{"written by the senders", true, 8, 0},
-        Mode{"written by the senders, small buffers", true, 1500, 32768}}) {
+        Mode{"written by the senders, small buffers", true, 1500, 32768},
+        Mode{"gathered by the senders, small buffers", true, 1500, 32768, 3}}) {
     SCOPED_TRACE(mode.what);
     Loopback pair;
     if (mode.socketBuffer > 0) {
@@ -326,12 +386,32 @@ TEST(WriteQueueTest, FramesFromManyThreadsArriveWholeAndInOrderOverLoopback) {
     std::atomic<int> refused{0};
     for (int s = 0; s < kSenders; ++s) {
       senders.emplace_back([&, s] {
-        for (int i = 0; i < kFrames;) {
+        const auto frameOf = [&](int i) {
           char head[9];
           std::snprintf(head, sizeof head, "%c%07d", 'a' + s, i);
           auto frame = std::make_shared<std::string>(bytes, static_cast<char>('a' + s));
           frame->replace(0, 8, head, 8);
-          const auto result = mode.sendersWrite ? queue.AddOrWrite(frame, writeNow) : queue.Add(frame);
+          return WriteQueue::Frame(std::move(frame));
+        };
+        for (int i = 0; i < kFrames;) {
+          const auto frame = frameOf(i);
+          Push result;
+          if (mode.gather > 1) {
+            result = queue.ClaimForGather(frame);
+            if (result == Push::kWritten) {
+              std::vector<WriteQueue::Frame> gathered = {frame};
+              while (static_cast<int>(gathered.size()) < mode.gather && i + 1 < kFrames)
+                gathered.push_back(frameOf(++i));
+              std::size_t written = 0;
+              {
+                WriterTurn::Hold hold(turn);
+                written = WriteQueue::SendWithoutBlocking(pair.writer, gathered);
+              }
+              result = queue.WroteGathered(gathered, written);
+            }
+          } else {
+            result = mode.sendersWrite ? queue.AddOrWrite(frame, writeNow) : queue.Add(frame);
+          }
           switch (result) {
             case Push::kStartWriter:
               writer->Start();

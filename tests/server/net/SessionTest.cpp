@@ -14,6 +14,7 @@
 #include "protocol/ParamArray.h"
 #include "server/net/DevLoginCheck.h"
 #include "server/net/Room.h"
+#include "server/net/SendBatch.h"
 #include "server/net/Server.h"
 #include "server/net/User.h"
 
@@ -47,6 +48,18 @@ class SessionTest : public ::testing::Test {
       big->PutUtfString("value", std::string(3000, 'x'));
       for (int i = 0; i < 2000; ++i)
         r.user->SendResponse("flood", big);
+    });
+    // "frames" answers of "bytes" each, gathered in one batch; halfway another thread answers "other".
+    server_->GetZone().AddRequestHandler("batched", [](const ExtensionRequest& r) {
+      const int frames = r.params->GetInt("frames");
+      auto answer = protocol::ParamObject::Create();
+      answer->PutUtfString("value", std::string(static_cast<std::size_t>(r.params->GetInt("bytes")), 'b'));
+      SendBatch batch;
+      for (int i = 0; i < frames; ++i) {
+        if (i == frames / 2) std::thread([&r] { r.user->SendResponse("other", nullptr); }).join();
+        SendBatch inner;  // nested: the outer batch writes
+        r.user->SendResponse("batched", answer);
+      }
     });
     server_->Start();
   }
@@ -256,6 +269,44 @@ TEST_F(SessionTest, RequestsForRoomsNotJoinedAreRefused) {
     EXPECT_EQ(error->body->GetInt(fd::kCode), static_cast<std::int32_t>(protocol::ErrorCode::kNotInRoom));
   }
   EXPECT_TRUE(client.PingPong());
+}
+
+// What a batch gathers reaches the client whole and in order, before what another thread sent meanwhile,
+// also when the socket takes only part of it at once.
+TEST_F(SessionTest, ABatchsFramesGoOutTogetherAheadOfOthersSentMeanwhile) {
+  struct Case {
+    const char* what;
+    int frames;
+    int bytes;
+  };
+  for (const Case c :
+       {Case{"a few small frames", 3, 10}, Case{"more than the socket takes at once", 40, 1000}}) {
+    SCOPED_TRACE(c.what);
+    RawClient client(server_->Port(), 4096);
+    ASSERT_TRUE(client.Login(std::string("gatherer") + std::to_string(c.frames)));
+    auto ask = protocol::NewMessage(MessageType::kExtensionRequest);
+    ask->PutUtfString(fd::kCmd, "batched");
+    auto params = protocol::ParamObject::Create();
+    params->PutInt("frames", c.frames);
+    params->PutInt("bytes", c.bytes);
+    ask->PutParamObject(fd::kParams, params);
+    ASSERT_TRUE(client.Send(*ask));
+    std::vector<std::string> got;
+    while (got.size() < static_cast<std::size_t>(c.frames) + 1) {
+      auto m = client.NextOf(MessageType::kExtensionResponse);
+      ASSERT_TRUE(m.has_value()) << "after " << got.size() << " answers";
+      const std::string cmd = m->body->GetUtfString(fd::kCmd);
+      if (cmd == "batched") {
+        EXPECT_EQ(m->body->GetParamObject(fd::kParams)->GetUtfString("value").size(),
+                  static_cast<std::size_t>(c.bytes));
+      }
+      got.push_back(cmd);
+    }
+    std::vector<std::string> expected(static_cast<std::size_t>(c.frames), "batched");
+    expected.push_back("other");
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(client.PingPong()) << "the session writes as before once the batch is done";
+  }
 }
 
 TEST_F(SessionTest, StopTellsClientsAndAcceptsNoMore) {
