@@ -103,6 +103,7 @@ TableRoom::TableRoom(net::Zone& zone, lobby::LobbyModule& lobby, const GameConfi
       seatsHandler_(std::move(seats)),
       random_(MakeRandom(config, number)),
       table_(SettingsFor(config, boot), *random_),
+      ticks_(config.tick, number),
       ledger_(std::make_shared<lobby::TableLedger>(*lobby.store, std::move(ledgerKey))),
       storeWorker_(std::move(storeWorker)) {
   ledger_->SetTableName(roomName_);
@@ -664,7 +665,7 @@ void TableRoom::ScheduleBot() {
 
 void TableRoom::ScheduleTick() {
   if (closed_ || shutdown_) return;
-  tickTimer_->expires_after(config_.tick);
+  tickTimer_->expires_at(ticks_.Next(asio::steady_timer::clock_type::now()));
   tickTimer_->async_wait([weak = weak_from_this()](const std::error_code& ec) {
     auto self = weak.lock();
     if (!self || ec) return;

@@ -21,6 +21,7 @@
 #include "server/store/StoreRecords.h"
 #include "server/table/RandomSource.h"
 #include "server/table/Table.h"
+#include "server/table/TickSchedule.h"
 
 namespace server::lobby {
 struct LobbyModule;
@@ -149,6 +150,7 @@ class TableRoom : public std::enable_shared_from_this<TableRoom> {
 
   std::unique_ptr<RandomSource> random_;
   Table table_;
+  TickSchedule ticks_;
   // Shared with the store worker's jobs, which use it one at a time and in order.
   std::shared_ptr<lobby::TableLedger> ledger_;
   std::shared_ptr<lobby::StoreWorker> storeWorker_;
