@@ -178,6 +178,16 @@ int RunPlayersProcess(loadbench::PlayerOptions options, int phases) {
       "pack to its broadcast: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 < 10 ms)\n",
       Percentile(l, 0.5), Percentile(l, 0.9), Percentile(l, 0.99), Percentile(l, 1.0));
   const double window = figures.measuredSeconds > 0 ? figures.measuredSeconds : 1;
+  // How evenly the packs came: tables whose hands run in step send them in bursts, and a burst, not the
+  // average rate, is what the server's tail meets.
+  std::vector<int> perTenth(static_cast<std::size_t>(window * 10) + 1, 0);
+  for (double at : figures.sentAtMs)
+    ++perTenth[std::min(perTenth.size() - 1, static_cast<std::size_t>(std::max(0.0, at) / 100))];
+  if (!figures.sentAtMs.empty()) {
+    std::printf("packs per 100 ms: %.0f on average, %d in the busiest\n",
+                static_cast<double>(figures.sentAtMs.size()) / (window * 10),
+                *std::max_element(perTenth.begin(), perTenth.end()));
+  }
   double busiest = 0;
   for (double cpu : figures.loopCpuSeconds)
     busiest = std::max(busiest, cpu / window);

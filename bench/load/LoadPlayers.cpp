@@ -56,6 +56,7 @@ struct Shared {
 struct Loop {
   asio::io_context io{1};
   std::vector<double> latencyMs;
+  std::vector<double> sentAtMs;
 };
 
 class Player : public std::enable_shared_from_this<Player> {
@@ -194,9 +195,14 @@ class Player : public std::enable_shared_from_this<Player> {
       if (value.Type() != protocol::ValueType::kBool || !value.AsBool()) continue;
       if (name == "isPacked" && waiting_) {
         waiting_ = false;
-        if (shared_.InWindow(sentAt_))
+        if (shared_.InWindow(sentAt_)) {
           loop_.latencyMs.push_back(
               std::chrono::duration<double, std::milli>(Clock::now() - sentAt_).count());
+          loop_.sentAtMs.push_back(std::chrono::duration<double, std::milli>(
+                                       sentAt_.time_since_epoch() -
+                                       Clock::duration(shared_.measureFrom.load(std::memory_order_relaxed)))
+                                       .count());
+        }
       } else if (name == "turn" && !waiting_ && table_ >= 0) {
         auto params = protocol::ParamObject::Create();
         params->PutUtfString("token", token_);
@@ -341,8 +347,10 @@ PlayerFigures RunPlayers(const PlayerOptions& options) {
   for (auto& th : pool)
     th.join();
   figures.failed = shared.failed.load();
-  for (const auto& loop : loops)
+  for (const auto& loop : loops) {
     figures.latencyMs.insert(figures.latencyMs.end(), loop->latencyMs.begin(), loop->latencyMs.end());
+    figures.sentAtMs.insert(figures.sentAtMs.end(), loop->sentAtMs.begin(), loop->sentAtMs.end());
+  }
   return figures;
 }
 

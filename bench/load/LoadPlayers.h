@@ -24,6 +24,7 @@ struct PlayerFigures {
   int seated = 0;
   int failed = 0;                 // connections refused, dropped or turned away
   std::vector<double> latencyMs;  // each pack's round trip: request sent to its "isPacked" broadcast
+  std::vector<double> sentAtMs;   // when each of them was sent, from the start of the window
   double measuredSeconds = 0;
   double seatingSeconds = 0;           // from the first connection until everyone is seated
   double driverCpuSeconds = 0;         // the players' whole process, over the measured window
