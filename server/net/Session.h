@@ -67,8 +67,10 @@ class Session : public std::enable_shared_from_this<Session> {
   void SendError(std::int32_t code, std::vector<std::string> args, protocol::MessageType request);
   // A frame's bytes straight to the socket, on the sender's thread: how many it took.
   std::size_t WriteNow(const std::string& bytes);
-  // What the write queue said of a frame that was pushed, not written (false: not sent).
+  // Acts on the write queue's answer to a frame: starts the writer, or drops a peer that does not read.
+  // False when the frame will not be sent.
   bool Pushed(protocol::WriteQueue::Push push);
+  // Send inside an open batch: the frame waits for the batch's write, or queues behind another writer.
   bool Gather(SendBatch& batch, const Frame& frame);
   void WriteNext();
   void OnClosing(protocol::WriteQueue::CloseStep step);

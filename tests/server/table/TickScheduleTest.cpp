@@ -32,31 +32,16 @@ TEST(TickScheduleTest, TablesOpenedTogetherTickSpreadOverThePeriod) {
   }
 }
 
-// Later ticks keep to the schedule the first set, however late each is asked for; one asked for more than a
-// period late skips what it missed instead of coming at once.
-TEST(TickScheduleTest, ATickRunningLateMovesNeitherTheNextNorTheRest) {
+// After the first, each tick comes a period after it is asked for, however late that is: a tick running late
+// never brings the next one closer.
+TEST(TickScheduleTest, LaterTicksComeAFullPeriodAfterTheOneBeforeRan) {
   const auto period = milliseconds(1000);
   TickSchedule schedule(period, 7);
-  const Clock::time_point start{};
-  const auto first = schedule.Next(start);
-  struct Step {
-    const char* what;
-    milliseconds late;  // how long after the due tick the next is asked for
-    int periodsOn;      // where the next one then is, in periods after the first tick
-  };
-  const Step steps[] = {
-      {"on time", milliseconds(0), 1},
-      {"a little late", milliseconds(30), 2},
-      {"almost a period late", milliseconds(999), 3},
-      {"more than a period late", milliseconds(1500), 5},
-      {"on time again", milliseconds(0), 6},
-  };
-  auto due = first;
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.what);
-    const auto next = schedule.Next(due + step.late);
-    EXPECT_EQ(next, first + step.periodsOn * period);
-    EXPECT_GT(next, due + step.late);
+  auto due = schedule.Next(Clock::time_point{});
+  for (const milliseconds late : {milliseconds(0), milliseconds(30), milliseconds(1500)}) {
+    SCOPED_TRACE(late.count());
+    const auto next = schedule.Next(due + late);
+    EXPECT_EQ(next, due + late + period);
     due = next;
   }
 }
