@@ -29,6 +29,9 @@ inline constexpr std::string_view kReason = "reason";
 // LoginAnswer: how long a dropped player's seat is held, and the rooms a login took back from a hold.
 inline constexpr std::string_view kHoldSeconds = "holdSeconds";
 inline constexpr std::string_view kReturned = "returned";
+// The user variable of a held user in the rooms that hold him: the seconds left of his hold, counting down
+// once a second; 0 once he is back.
+inline constexpr std::string_view kHoldTime = "holdTime";
 // Records.
 inline constexpr std::string_view kId = "id";
 inline constexpr std::string_view kName = "name";

@@ -61,6 +61,8 @@
   X(PlayerChips, playerChips, VALUE, NONE, (int, value))                                          \
   X(Player, player, FLAG, NONE)                                                                   \
   X(PlayerDealer, playerDealer, FLAG, NONE)                                                       \
+  X(PlayerHold, playerHold, VALUE, SELF, (int, value))                                            \
+  X(PlayerHoldListener, playerHoldListener, LISTENER, NONE)                                       \
   X(PlayerId, playerId, VALUE, NONE, (std::string, Value))                                        \
   X(PlayerLastAction, playerLastAction, VALUE, SELF, (std::string, value))                        \
   X(PlayerLastActionListener, playerLastActionListener, LISTENER, NONE)                           \

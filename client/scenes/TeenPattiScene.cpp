@@ -45,6 +45,7 @@ constexpr Color kPanel = Color::Rgb(0x0d3324);
 constexpr Color kTurn = Color::Rgb(0x3ddc84);
 constexpr Color kGlow = Color::Rgb(0xffe066);
 constexpr Color kPill = Color::Rgb(0x000000, 150);
+constexpr Color kHoldPlate = Color::Rgb(0x8a5a00, 235);
 
 constexpr float kSeatW = 230, kSeatH = 150;
 // Seat centres by seat index: 0 is the local player's, then around the table.
@@ -152,6 +153,16 @@ PlayerViewHolder& Seat(engine::Engine& engine, engine::Object& seats, int index,
       scenekit::Box(engine, seat, "SeeCard", 138, 130, 72, 20, scenekit::kGold, 10).GetObject();
   Localised(engine, seen, "Text", 0, 0, 72, 20, "lbl_seen", "Seen", 13, scenekit::kFeltDark);
   engine::Object& particles = scenekit::Placed(engine, seat, "WinParticles", 0, 0, kSeatW, kSeatH);
+  // Over everything of the picture while the seat is held for a player whose connection broke.
+  engine::Object& hold = scenekit::Placed(engine, seat, "HoldMark", 0, 0, kSeatW, kSeatH);
+  scenekit::Box(engine, hold, "Shade", 15, 15, 88, 88, Color::Rgb(0x000000, 190), 44);
+  engine::Label& holdSeconds =
+      scenekit::Text(engine, hold, "Seconds", 15, 26, 88, 44, "", 32, scenekit::kGold);
+  Localised(engine, hold, "Unit", 15, 66, 88, 20, "seat_hold_unit", "seconds", 13, scenekit::kCream);
+  engine::Object& holdPlate =
+      scenekit::Box(engine, hold, "Plate", -21, -16, 160, 26, kHoldPlate, 13).GetObject();
+  Localised(engine, holdPlate, "Text", 0, 0, 160, 26, "msg_reconnecting", "Reconnecting…", 15,
+            engine::kWhite);
 
   auto& view = seat.AddComponent<PlayerViewHolder>();
   view.userName = &name;
@@ -165,7 +176,10 @@ PlayerViewHolder& Seat(engine::Engine& engine, engine::Object& seats, int index,
   view.winningParticles = &particles;
   view.glowEffect = &glow.GetObject();
   view.defaultPicture = art.avatar;
-  for (engine::Object* hidden : {&glow.GetObject(), &ring.GetObject(), &crown.GetObject(), &seen, &particles})
+  view.holdMark = &hold;
+  view.holdSeconds = &holdSeconds;
+  for (engine::Object* hidden :
+       {&glow.GetObject(), &ring.GetObject(), &crown.GetObject(), &seen, &particles, &hold})
     hidden->SetActive(false);
   return view;
 }

@@ -81,6 +81,11 @@ const std::vector<Row>& Rows() {
          if (p.isPlayerSelf()) t.contexts.teenPatti.ReplaceMySlot(slot);
          p.ReplaceSlot(slot);
        }},
+      // The seconds the server still holds the seat of a player whose connection broke; 0 when he is back.
+      {"holdTime", Read::kInt,
+       [](Target&, TeenPattiEntity& p, const V& v, std::int64_t) {
+         p.ReplacePlayerHold(v.GetIntValue() < 0 ? 0 : v.GetIntValue());
+       }},
       {"turnCount", Read::kInt,
        [](Target&, TeenPattiEntity& p, const V& v, std::int64_t) {
          p.ReplacePlayerTurnCount(v.GetIntValue());

@@ -1,6 +1,7 @@
 #include "client/table_ui/PlayerViewHolder.h"
 
 #include <algorithm>
+#include <string>
 
 #include "client/ecs/Contexts.h"
 #include "client/services/audio/AudioService.h"
@@ -37,17 +38,23 @@ void PlayerViewHolder::Link(TeenPattiEntity* entity) {
   entity->AddPlayerLastActionListener(this)
       .AddPlayerPackListener(this)
       .AddPlayerNameListener(this)
-      .AddPlayerProfilePicListener(this);
+      .AddPlayerProfilePicListener(this)
+      .AddPlayerHoldListener(this);
   // A new occupant never shows the previous one's face while its own picture loads.
   if (profilePic != nullptr && defaultPicture) profilePic->SetSprite(defaultPicture);
   // Values that arrived before the seat was taken.
   if (entity->hasPlayerName()) OnPlayerName(entity, entity->playerName().value);
   if (entity->hasPlayerLastAction()) OnPlayerLastAction(entity, entity->playerLastAction().value);
   if (entity->hasPlayerProfilePic()) OnPlayerProfilePic(entity, entity->playerProfilePic().value);
+  ShowHold(entity->hasPlayerHold() ? entity->playerHold().value : 0);
 }
 
 void PlayerViewHolder::SetPlayer(bool isActive) {
-  if (!isActive) Reset();
+  if (!isActive) {
+    Reset();
+    // A freed seat waits for nobody; a new hand (Reset alone) keeps the mark.
+    ShowHold(0);
+  }
   if (canvasGroup != nullptr) canvasGroup->alpha = isActive ? 1.0f : kEmptyAlpha;
 }
 
@@ -158,6 +165,21 @@ void PlayerViewHolder::Reset() {
   StopProgress();
   if (crownImage != nullptr) crownImage->SetActive(false);
   if (seeCardButton != nullptr) seeCardButton->SetActive(false);
+}
+
+void PlayerViewHolder::ShowHold(int seconds) {
+  if (holdMark == nullptr) return;
+  holdMark->SetActive(seconds > 0);
+  if (seconds <= 0 || holdSeconds == nullptr) return;
+  holdSeconds->SetText(std::to_string(seconds));
+}
+
+bool PlayerViewHolder::HoldShown() const {
+  return holdMark != nullptr && holdMark->ActiveSelf();
+}
+
+void PlayerViewHolder::OnPlayerHold(TeenPattiEntity*, int value) {
+  ShowHold(value);
 }
 
 void PlayerViewHolder::OnPlayerPack(TeenPattiEntity*) {

@@ -31,7 +31,8 @@ class PlayerViewHolder final : public engine::Component,
                                public IAnyResetGameListener,
                                public IAnyGameOverListener,
                                public IPlayerNameListener,
-                               public IPlayerProfilePicListener {
+                               public IPlayerProfilePicListener,
+                               public IPlayerHoldListener {
  public:
   static constexpr float kTurnSeconds = 30;
   static constexpr float kEmptyAlpha = 0;
@@ -49,6 +50,10 @@ class PlayerViewHolder final : public engine::Component,
   engine::Object* winningParticles = nullptr;
   engine::Object* glowEffect = nullptr;
   engine::CanvasGroup* canvasGroup = nullptr;
+  // Over the picture while the server holds the seat of a player whose connection broke: the picture
+  // dimmed, "Reconnecting…" and the seconds left of the hold.
+  engine::Object* holdMark = nullptr;
+  engine::Label* holdSeconds = nullptr;
   std::string id;
   bool isSelf = false;
   // Shown until the player's own picture arrives, and kept when it cannot be fetched.
@@ -72,6 +77,9 @@ class PlayerViewHolder final : public engine::Component,
   // The dealt card of `slot` has landed: the slot shows the face the server revealed, or the back.
   void LandCard(std::size_t slot);
   void Reset();
+  // The seconds left of the player's hold; 0 hides the mark.
+  void ShowHold(int seconds);
+  bool HoldShown() const;
   const std::string& GetId() const { return id; }
   bool TimerAlertRunning() const { return timerAlert_ != 0; }
 
@@ -81,6 +89,7 @@ class PlayerViewHolder final : public engine::Component,
   void OnAnyGameOver(TeenPattiEntity* entity) override;
   void OnPlayerName(TeenPattiEntity* entity, const std::string& value) override;
   void OnPlayerProfilePic(TeenPattiEntity* entity, const std::string& value) override;
+  void OnPlayerHold(TeenPattiEntity* entity, int value) override;
 
   // "₹ 1,234,567": grouped in thousands, no decimals.
   static std::string ChipsText(long long chips);

@@ -227,6 +227,9 @@ Zone::LoginOutcome Zone::Login(const std::shared_ptr<Session>& session, const Lo
     if (previous && config_.reconnectHold.count() > 0 && HoldsUser(*previous)) {
       // Back to the seat: the same user, with its id, rooms and seat, on this connection.
       wasHeld = held_.erase(previous->Name()) > 0;
+      // Before the new connection is bound: the others see the seat taken again, and the returning user
+      // learns it from the rooms' snapshots.
+      if (wasHeld) PublishHoldLocked(previous, 0);
       replaced = previous->LockSession();
       previous->Rebind(session);
       outcome.user = previous;
@@ -282,6 +285,14 @@ void Zone::NotifyReturned(const std::shared_ptr<User>& user) {
     room->Resend(user);
 }
 
+void Zone::PublishHoldLocked(const std::shared_ptr<User>& user, std::int32_t seconds) {
+  protocol::ParamObject mark;
+  mark.PutInt(fd::kHoldTime, seconds);
+  for (const auto& room : user->Rooms()) {
+    if (room->HoldsDroppedUsers()) SetUserVariablesInRoom(user, mark, room);
+  }
+}
+
 bool Zone::HoldsUser(const User& user) {
   const auto rooms = user.Rooms();
   return std::any_of(rooms.begin(), rooms.end(), [](const auto& r) { return r->HoldsDroppedUsers(); });
@@ -322,6 +333,7 @@ void Zone::SessionEnded(const std::shared_ptr<User>& user, const Session& sessio
       if (registered != users_.end() && registered->second == user) {
         user->Rebind({});
         held_[user->Name()] = {user, std::chrono::steady_clock::now() + config_.reconnectHold};
+        PublishHoldLocked(user, static_cast<std::int32_t>(config_.reconnectHold.count()));
         spdlog::info("user {} \"{}\": connection lost; seat held for {} s", user->Id(), user->Name(),
                      config_.reconnectHold.count());
         return;
@@ -337,6 +349,9 @@ void Zone::ExpireHolds(std::chrono::steady_clock::time_point now) {
     std::lock_guard lock(mutex_);
     for (auto it = held_.begin(); it != held_.end();) {
       if (it->second.until > now) {
+        // Whole seconds, rounded up: the last second shows 1, not 0.
+        const auto left = std::chrono::ceil<std::chrono::seconds>(it->second.until - now);
+        PublishHoldLocked(it->second.user, static_cast<std::int32_t>(left.count()));
         ++it;
         continue;
       }

@@ -96,7 +96,8 @@ class Zone {
   // happens; a connection that broke (`dropped`) of a user in a room that holds dropped users is held for
   // the reconnect hold; anything else logs the user out.
   void SessionEnded(const std::shared_ptr<User>& user, const Session& session, bool dropped);
-  // Logs out the held users whose hold ran out by `now`; called about once a second.
+  // Logs out the held users whose hold ran out by `now`, and tells the others the seconds left of the rest;
+  // called about once a second.
   void ExpireHolds(std::chrono::steady_clock::time_point now);
   std::size_t HeldCount() const;
   void Dispatch(ExtensionRequest request);
@@ -107,6 +108,10 @@ class Zone {
   static bool HoldsUser(const User& user);
   // Takes the user out of the registry (and any hold); true when it was registered. Caller holds mutex_.
   bool UnregisterLocked(const std::shared_ptr<User>& user);
+  // Sets the user's "holdTime" to `seconds` in the rooms that hold dropped users, where the other players
+  // see his seat wait for him. Called under mutex_, so that a count cannot overtake the clearing of a
+  // return (the sends only queue).
+  void PublishHoldLocked(const std::shared_ptr<User>& user, std::int32_t seconds);
   // The rest of a logout: the user leaves its rooms and the logged-out hook runs.
   void LeaveEverything(const std::shared_ptr<User>& user);
 
