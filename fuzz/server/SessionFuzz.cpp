@@ -4,9 +4,16 @@
 // a leak shows as one.
 //
 // The first byte picks what the client says before the rest of the input: 1 a handshake only (the rest
-// meets login and the limits before it), 2 nothing (the rest is the first bytes the server hears), any other
-// value a handshake and a login (the rest comes from a logged-in user). The input ends with the end of the
-// stream, so a frame it leaves open is truncated.
+// meets login and the limits before it), 2 nothing (the rest is the first bytes the server hears), 3 two
+// connections of one user (below), any other value a handshake and a login (the rest comes from a logged-in
+// user). The input ends with the end of the stream, so a frame it leaves open is truncated.
+//
+// Two connections reach the seat hold and the way back to it. The second byte holds flags, the third where
+// the rest is cut in two. The first connection logs in, is seated at the table (whose room holds dropped
+// users) and sends the first part; then, with flag 1, its stream ends without a goodbye (a drop: the user
+// is held, and the zone's once-a-second sweep runs), and with flag 2 the hold also runs out. The second
+// connection logs in as the same user (taking the held user back, or a still-connected one over) and sends
+// the second part; then both streams end.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,8 +28,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "protocol/Encoder.h"
@@ -81,6 +90,7 @@ struct World {
     table.name = "Table 1";
     table.group = "table";
     table.maxUsers = 5;
+    table.holdsDroppedUsers = true;
     table.clientWritableVariables = {"dealerImageNumber"};
     zone.CreateRoom(table, [](net::Room& room) {
       room.AddRequestHandler("control.place_bet", [&room](const net::ExtensionRequest& r) {
@@ -110,11 +120,118 @@ struct World {
   net::Zone zone;
 };
 
-// Reads and drops whatever the server has written so far, so that its writes never wait on this side.
-void Drain(int client) {
-  char buf[65536];
-  while (::recv(client, buf, sizeof buf, 0) > 0) {
+std::string JoinTable() {
+  auto join = protocol::NewMessage(protocol::MessageType::kExtensionRequest);
+  join->PutUtfString(fd::kCmd, "req::join::teenpatti");
+  join->PutParamObject(fd::kParams, protocol::ParamObject::Create());
+  return Frame(*join);
+}
+
+// One client connection to the server's session over a socket pair; the harness writes `bytes` as the
+// socket takes them and reads and drops whatever the server writes, so that its writes never wait.
+class Connection {
+ public:
+  Connection(World& world, std::uint64_t id, std::string bytes) : bytes_(std::move(bytes)) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    client_ = ends[0];
+    ::fcntl(client_, F_SETFL, ::fcntl(client_, F_GETFL) | O_NONBLOCK);
+    asio::ip::tcp::socket socket(asio::make_strand(World::IoContext()));
+    std::error_code ec;
+    socket.assign(asio::ip::tcp::v4(), ends[1], ec);
+    if (ec) {
+      ::close(ends[1]);
+      return;
+    }
+    session_ = std::make_shared<net::Session>(std::move(socket), id, world.zone,
+                                              [this](std::uint64_t) { closed_ = true; });
+    session_->Start();
   }
+  ~Connection() {
+    session_.reset();
+    World::IoContext().poll();
+    if (client_ >= 0) ::close(client_);
+  }
+  bool Ok() const { return session_ != nullptr; }
+  bool Closed() const { return closed_ || !session_; }
+  bool AllSent() const { return sent_ == bytes_.size(); }
+  // The stream ends once everything is sent: the server reads the end of the stream.
+  void EndWhenSent() { endWhenSent_ = true; }
+
+  void Pump() {
+    if (client_ < 0) return;
+    while (sent_ < bytes_.size()) {
+      const ssize_t n =
+          ::send(client_, bytes_.data() + sent_, bytes_.size() - sent_, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n <= 0) break;
+      sent_ += static_cast<std::size_t>(n);
+    }
+    if (AllSent() && endWhenSent_ && !ended_) {
+      ::shutdown(client_, SHUT_WR);
+      ended_ = true;
+    }
+    char buf[65536];
+    while (::recv(client_, buf, sizeof buf, 0) > 0) {
+    }
+  }
+
+ private:
+  std::string bytes_;
+  int client_ = -1;
+  std::shared_ptr<net::Session> session_;
+  std::size_t sent_ = 0;
+  bool endWhenSent_ = false;
+  bool ended_ = false;
+  bool closed_ = false;
+};
+
+// Runs the server until `done` holds and no handler is left to run.
+template <typename Done>
+void RunUntil(std::initializer_list<Connection*> connections, Done done) {
+  asio::io_context& io = World::IoContext();
+  for (;;) {
+    for (Connection* c : connections)
+      c->Pump();
+    const std::size_t ran = io.poll();
+    for (Connection* c : connections)
+      c->Pump();
+    if (ran == 0 && done()) return;
+    if (ran == 0) io.run_one_for(std::chrono::milliseconds(1));
+  }
+}
+
+void OneConnection(World& world, std::string bytes) {
+  Connection connection(world, 1, std::move(bytes));
+  if (!connection.Ok()) return;
+  connection.EndWhenSent();
+  RunUntil({&connection}, [&] { return connection.Closed(); });
+}
+
+void TwoConnections(World& world, std::uint8_t flags, std::string_view first, std::string_view second,
+                    const std::string& opening) {
+  static const std::string join = JoinTable();
+  Connection one(world, 1, opening + join + std::string(first));
+  if (!one.Ok()) return;
+  const bool cut = (flags & 1) != 0;
+  if (cut) {
+    one.EndWhenSent();
+    RunUntil({&one}, [&] { return one.Closed(); });
+    // The sweep: a held user's count goes out, or (flag 2) his hold has run out.
+    const auto now = std::chrono::steady_clock::now();
+    world.zone.ExpireHolds(now);
+    if ((flags & 2) != 0) world.zone.ExpireHolds(now + std::chrono::hours(1));
+  } else {
+    RunUntil({&one}, [&] { return one.AllSent() || one.Closed(); });
+  }
+  Connection two(world, 2, opening + std::string(second));
+  if (!two.Ok()) return;
+  // Everything of the second arrives while the first (unless cut) still looks alive; then both end.
+  RunUntil({&one, &two}, [&] { return two.AllSent() || two.Closed(); });
+  two.EndWhenSent();
+  one.EndWhenSent();
+  RunUntil({&one, &two}, [&] { return one.Closed() && two.Closed(); });
+  world.zone.ExpireHolds(std::chrono::steady_clock::now() + std::chrono::hours(1));
+  World::IoContext().poll();
 }
 
 }  // namespace
@@ -130,54 +247,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   static const std::string handshake = Handshake();
   static const std::string login = Login();
-  std::string bytes;
-  if (data[0] != 2) bytes += handshake;
-  if (data[0] != 1 && data[0] != 2) bytes += login;
-  bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
-
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return 0;
-  const int client = ends[0];
-  ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
-
   asio::io_context& io = World::IoContext();
   auto world = std::make_unique<World>();
-  asio::ip::tcp::socket socket(asio::make_strand(io));
-  std::error_code ec;
-  socket.assign(asio::ip::tcp::v4(), ends[1], ec);
-  if (ec) {
-    ::close(ends[1]);
-    ::close(client);
-    return 0;
+  if (data[0] == 3) {
+    if (size < 3) return 0;
+    const std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
+    const std::size_t cut = rest.size() * data[2] / 255;
+    TwoConnections(*world, data[1], rest.substr(0, cut), rest.substr(cut), handshake + login);
+  } else {
+    std::string bytes;
+    if (data[0] != 2) bytes += handshake;
+    if (data[0] != 1 && data[0] != 2) bytes += login;
+    bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
+    OneConnection(*world, std::move(bytes));
   }
-  bool closed = false;
-  auto session = std::make_shared<net::Session>(std::move(socket), 1, world->zone,
-                                                [&closed](std::uint64_t) { closed = true; });
-  session->Start();
-
-  // Feed the bytes as the socket takes them, then end the stream; run the server until the session has
-  // closed and no handler is left.
-  std::size_t sent = 0;
-  bool ended = false;
-  for (;;) {
-    while (sent < bytes.size()) {
-      const ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n <= 0) break;
-      sent += static_cast<std::size_t>(n);
-    }
-    if (sent == bytes.size() && !ended) {
-      ::shutdown(client, SHUT_WR);
-      ended = true;
-    }
-    std::size_t ran = io.poll();
-    Drain(client);
-    if (closed && ran == 0) break;
-    if (ran == 0) io.run_one_for(std::chrono::milliseconds(1));
-  }
-  session.reset();
   io.poll();
   world.reset();
   io.poll();
-  ::close(client);
   return 0;
 }
