@@ -64,7 +64,7 @@ void TopBar(engine::Engine& engine, engine::Object& canvas, DashboardUI& ui, Lob
   engine::Image& picture = ProfilePicture(engine, bar);
   bar.AddComponent<UserProfilePicBinder>().imgProfilePic = &picture;
 
-  engine::Label& name = Text(engine, bar, "UserName", 104, 12, 330, 38, "", 26, kCream, engine::HAlign::Left);
+  engine::Label& name = Text(engine, bar, "UserName", 104, 12, 240, 38, "", 24, kCream, engine::HAlign::Left);
   name.GetObject().AddComponent<TextSetter>().label = &name;
   name.GetObject().AddComponent<UserNameTextBinder>();
   engine::Label& version =
@@ -72,24 +72,26 @@ void TopBar(engine::Engine& engine, engine::Object& canvas, DashboardUI& ui, Lob
   version.GetObject().AddComponent<TextSetter>().label = &version;
   version.GetObject().AddComponent<VersionTextBinder>();
 
-  engine::Image& pill = Box(engine, bar, "ChipsBox", 470, 17, 340, 56, engine::Color::Rgb(0x021109), 28);
-  Box(engine, pill.GetObject(), "Rim", 0, 0, 340, 2, engine::Color::Rgb(0, 0));
+  // The bar from the chips on: the balance, then the buttons of the player's own things (his hands, a
+  // private table, transfers, settings), clear of the carousel and the action row.
+  engine::Image& pill = Box(engine, bar, "ChipsBox", 356, 17, 220, 56, engine::Color::Rgb(0x021109), 28);
+  Box(engine, pill.GetObject(), "Rim", 0, 0, 220, 2, engine::Color::Rgb(0, 0));
   ChipIcon(engine, pill.GetObject(), "ChipIcon", 8, 4, 48);
   engine::Label& chips =
-      Text(engine, pill.GetObject(), "Chips", 64, 0, 260, 56, "0", 30, kGold, engine::HAlign::Left);
+      Text(engine, pill.GetObject(), "Chips", 62, 0, 150, 56, "0", 28, kGold, engine::HAlign::Left);
   chips.GetObject().AddComponent<TextSetter>().label = &chips;
   chips.GetObject().AddComponent<ChipsTextBinder>();
 
   buttons.pending =
-      &LocalButton(engine, bar, "btnPending", 830, 20, 170, 50, "lobby_requests", "Requests", kSecondary);
-  engine::Image& badge = Box(engine, buttons.pending->GetObject(), "Badge", 146, -10, 34, 34, kDanger, 17);
+      &LocalButton(engine, bar, "btnPending", 916, 20, 140, 50, "lobby_requests", "Requests", kSecondary);
+  engine::Image& badge = Box(engine, buttons.pending->GetObject(), "Badge", 108, -12, 34, 34, kDanger, 17);
   badge.raycastTarget = false;
   // The counter sits on the red disc itself, so hiding the counter hides the disc.
   ui.badgeCounter = &badge.GetObject().AddComponent<engine::Label>();
   ui.badgeCounter->Block().SetFontSize(18);
   ui.badgeCounter->Block().SetColor(engine::kWhite);
   ui.badgeCounter->Block().SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
-  buttons.settings = &LocalButton(engine, bar, "btnSettings", 1020, 20, 190, 50, "btn_settings", "Settings");
+  buttons.settings = &LocalButton(engine, bar, "btnSettings", 1070, 20, 140, 50, "btn_settings", "Settings");
 }
 
 GameCell& MakeCell(engine::Engine& engine, engine::Object& parent, int n) {
@@ -187,8 +189,8 @@ void BuildLobby(engine::Engine& engine, engine::Object& canvas, const LobbySetti
   auto& ui = root.AddComponent<DashboardUI>();
   LobbyButtons buttons = BuildDashboard(engine, canvas, ui);
   // Under the dialogs, which open over it.
-  auto& openPrivate = LocalButton(engine, canvas, "btnPrivateTable", 990, 488, 220, 50, "private_open",
-                                  "Private Table", kSecondary);
+  auto& openPrivate = LocalButton(engine, *canvas.Find("TopBar"), "btnPrivateTable", 732, 20, 170, 50,
+                                  "private_open", "Private Table", kSecondary);
   DailyBonusController& bonus = BuildDailyBonus(engine, canvas);
   SendPointsHandler& send = BuildSendPoints(engine, canvas);
   PendingRequests& pending = BuildPendingRequests(engine, canvas);

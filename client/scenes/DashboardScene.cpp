@@ -29,11 +29,11 @@ void BuildDashboardScene(engine::Engine& engine) {
   settings.storePageTemplate =
       engine.Prefs().GetString("lobby::store_page", LobbySettings::kDefaultStorePage);
   lobbyui::BuildLobby(engine, canvas, settings);
-  // The player's own hands, from the lobby's action row.
+  // The player's own hands, from the top bar beside the private table.
   HandHistoryPanel& history = historyui::BuildHandHistory(engine, canvas, false);
-  if (engine::Object* actions = canvas.Find("Actions")) {
-    scenekit::LocalButton(engine, *actions, "btnHandHistory", 1010, 110, 180, 44, "btn_hand_history",
-                          "History", lobbyui::kSecondary)
+  if (engine::Object* bar = canvas.Find("TopBar")) {
+    scenekit::LocalButton(engine, *bar, "btnHandHistory", 590, 20, 130, 50, "btn_hand_history", "History",
+                          lobbyui::kSecondary)
         .onClick.AddListener([&history] {
           AudioService::Singleton().Play(SoundType::ButtonClick);
           history.Open("player");

@@ -122,10 +122,10 @@ TEST_F(HandHistoryPanelTest, APlayedHandIsVerifiedAndShownAtTheTableAndInTheLobb
 
   // In the lobby, from the action row: his own hands, still verified by what he saw at the table.
   eng->LoadScene(scenes::kDashboard);
-  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/Actions/btnHandHistory") != nullptr; }));
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/TopBar/btnHandHistory") != nullptr; }));
   Frames(30);
   Shot("history-lobby-button.png");
-  Click("Canvas/Actions/btnHandHistory");
+  Click("Canvas/TopBar/btnHandHistory");
   ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
   EXPECT_EQ(Panel()->Hands().back().hand, proof.hand);
   EXPECT_EQ(MarkOfHand(proof.hand), "Verified");

@@ -102,6 +102,9 @@ TEST_F(LobbyScreenshots, Write) {
   Shot("lobby-settings-en.png");
   Tap("Canvas/SettingDialog/Panel/btnLanguage2");
   Shot("lobby-settings-hi.png");
+  Tap("Canvas/SettingDialog/Panel/btnClose");
+  Shot("lobby-hi.png");
+  Tap("Canvas/TopBar/btnSettings");
   Tap("Canvas/SettingDialog/Panel/btnLanguage1");
   Shot("lobby-settings-gu.png");
   Tap("Canvas/SettingDialog/Panel/btnClose");
