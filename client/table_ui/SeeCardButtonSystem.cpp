@@ -26,8 +26,13 @@ void SeeCardButtonSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   ecs::Group& seated = _seated;
   for (TeenPattiEntity* e : entities) {
     if (e->isGameRunning()) {
-      for (TeenPattiEntity* p : seated.GetEntities(_snapshot))
-        SetSeeCard(p, p->isPlayerSelf() && p->isPlayerActive());
+      // At a new hand nobody has seen yet; a table opened in the middle of one (joined, or back after a
+      // drop) already knows who has: the local player's button only while blind, the others' markers
+      // once they have seen.
+      for (TeenPattiEntity* p : seated.GetEntities(_snapshot)) {
+        const bool playing = p->isPlayerActive() && !p->isPlayerPack();
+        SetSeeCard(p, playing && (p->isPlayerSelf() ? !p->isPlayerSeen() : p->isPlayerSeen()));
+      }
       e->isDestroy(true);
     }
     if (e->isPlayer() && e->hasPlayerView()) {

@@ -96,7 +96,9 @@ void StartDistributeCardManager::BeginDeal() {
   for (ecs::Entity* e : playersGroup->GetEntities(snapshot_)) {
     auto* p = static_cast<TeenPattiEntity*>(e);
     order_.emplace_back(p->viewIndex().value, p->playerId().Value);
-    // Also whoever joined the hand during the lead-in: no card has landed yet.
+    // Also whoever joined the hand during the lead-in: no card has landed yet. A player who packed
+    // meanwhile is dealt nothing: his seat stays empty.
+    if (p->isPlayerPack()) continue;
     if (PlayerViewHolder* view = PlayerViewHolder::Of(p->playerView().value)) view->ExpectDeal();
   }
   if (order_.empty()) return;
@@ -117,7 +119,8 @@ void StartDistributeCardManager::DealNext() {
     const std::string& id = order_[next_ % order_.size()].second;
     ++next_;
     TeenPattiEntity* player = ContextsExtensions::GetEntityWithPlayerId(table, id);
-    if (player == nullptr || !player->isPlayerActive() || !player->hasPlayerView()) continue;
+    if (player == nullptr || !player->isPlayerActive() || player->isPlayerPack() || !player->hasPlayerView())
+      continue;
     PlayerViewHolder* view = PlayerViewHolder::Of(player->playerView().value);
     if (view == nullptr || view->cards.size() <= pass) continue;
     AudioService::Singleton().Play(SoundType::CardDistribution, 0);

@@ -77,6 +77,11 @@ TEST_F(ReconnectTest, ACutMidHandShowsTheBannerAndComesBackToTheSameSeatCardsAnd
   SettleFrames(InFrames(2));  // the dealt cards land
   const Seat before = Mine();
   const std::string table = Client().LastJoinedRoom()->Name();
+  // A bot packs before the client's deal reaches him: his seat shows no cards under the banner.
+  for (TeenPattiEntity* p : Seated())
+    if (p->isPlayerPack())
+      for (engine::Image* card : PlayerViewHolder::Of(p->playerView().value)->cards)
+        EXPECT_FALSE(card->GetObject().ActiveSelf()) << p->playerName().value << " packed";
   Client().Abort();
   ASSERT_TRUE(FramesUntil([&] { return BannerShown(); }));
   EXPECT_NE(BannerText().find("60"), std::string::npos) << BannerText();
@@ -101,6 +106,8 @@ TEST_F(ReconnectTest, ACutMidHandShowsTheBannerAndComesBackToTheSameSeatCardsAnd
     }
     return true;
   }));
+  // His cards are seen: no "See Cards" offered again.
+  EXPECT_FALSE(PlayerViewHolder::Of(Self()->playerView().value)->seeCardButton->ActiveSelf());
   engine::Object* panel = Table().teenPattiRefs().value.bootAmountSelectionPanel;
   EXPECT_TRUE(panel == nullptr || !panel->ActiveSelf());
   EXPECT_EQ(server_->GetZone().HeldCount(), 0u);
