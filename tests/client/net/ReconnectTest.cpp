@@ -106,8 +106,9 @@ TEST_F(ReconnectTest, ACutMidHandShowsTheBannerAndComesBackToTheSameSeatCardsAnd
     }
     return true;
   }));
-  // His cards are seen: no "See Cards" offered again.
+  // His cards are seen: no "See Cards" offered again; and his own seat bears no mark of the hold.
   EXPECT_FALSE(PlayerViewHolder::Of(Self()->playerView().value)->seeCardButton->ActiveSelf());
+  EXPECT_FALSE(PlayerViewHolder::Of(Self()->playerView().value)->HoldShown());
   engine::Object* panel = Table().teenPattiRefs().value.bootAmountSelectionPanel;
   EXPECT_TRUE(panel == nullptr || !panel->ActiveSelf());
   EXPECT_EQ(server_->GetZone().HeldCount(), 0u);
