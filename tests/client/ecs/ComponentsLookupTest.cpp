@@ -66,6 +66,8 @@ const std::vector<std::string> kTable = {"AnyBetMinusListener",
                                          "PlayerChips",
                                          "Player",
                                          "PlayerDealer",
+                                         "PlayerHold",
+                                         "PlayerHoldListener",
                                          "PlayerId",
                                          "PlayerLastAction",
                                          "PlayerLastActionListener",
@@ -170,7 +172,7 @@ TEST(ComponentsLookupTest, EveryIndexAndNameOfTheFourContexts) {
     EXPECT_EQ(c.actual, c.expected) << c.context;
     EXPECT_EQ(c.total, static_cast<int>(c.expected.size())) << c.context;
   }
-  EXPECT_EQ(TeenPattiComponentsLookup::TotalComponents, 102);
+  EXPECT_EQ(TeenPattiComponentsLookup::TotalComponents, 104);
   EXPECT_EQ(TeenPattiComponentsLookup::PlayerChips, 50);
   EXPECT_EQ(TeenPattiComponentsLookup::Destroy, 35);
   EXPECT_EQ(NetworkComponentsLookup::ObjectVar, 18);
@@ -187,7 +189,7 @@ TEST(ComponentsLookupTest, TableIndicesFollowTypeNamesIgnoringCase) {
 
 TEST(ComponentsLookupTest, TypesAndFlagsLineUpWithNames) {
   const auto& types = TeenPattiComponentsLookup::componentTypes();
-  ASSERT_EQ(types.size(), 102u);
+  ASSERT_EQ(types.size(), 104u);
   EXPECT_EQ(types[TeenPattiComponentsLookup::PlayerChips], std::type_index(typeid(PlayerChipsComponent)));
   EXPECT_EQ(types[TeenPattiComponentsLookup::Destroy], std::type_index(typeid(DestroyComponent)));
   const auto& flags = TeenPattiComponentsLookup::flagComponents();
