@@ -223,9 +223,9 @@ TEST_F(HandHistoryPanelTest, WhatThisDeviceWitnessedStillVerifiesAfterARestartAn
 
   // In the lobby, after another restart: still verified. Then the stored commitment is changed on disk.
   eng->LoadScene(scenes::kDashboard);
-  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/Actions/btnHandHistory") != nullptr; }));
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/TopBar/btnHandHistory") != nullptr; }));
   restart();
-  Click("Canvas/Actions/btnHandHistory");
+  Click("Canvas/TopBar/btnHandHistory");
   ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
   EXPECT_EQ(MarkOfHand(proof.hand), "Verified");
   Frames(5);
@@ -239,7 +239,7 @@ TEST_F(HandHistoryPanelTest, WhatThisDeviceWitnessedStillVerifiesAfterARestartAn
   }
   ASSERT_TRUE(WitnessFile::Save(file, Client().MySelf()->Name(), hands, error)) << error;
   restart();
-  Click("Canvas/Actions/btnHandHistory");
+  Click("Canvas/TopBar/btnHandHistory");
   ASSERT_TRUE(FramesUntil([&] { return Panel() != nullptr && !Panel()->Hands().empty(); }));
   EXPECT_EQ(MarkOfHand(proof.hand), "Not verified!");
   ASSERT_NE(Toast::Instance, nullptr);
