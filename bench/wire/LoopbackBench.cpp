@@ -6,12 +6,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <spdlog/spdlog.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -20,7 +22,12 @@
 
 #include "platform/netlib/Room.h"
 #include "platform/netlib/ServerClient.h"
+#include "protocol/Encoder.h"
+#include "protocol/Fields.h"
+#include "protocol/Frame.h"
+#include "protocol/Message.h"
 #include "protocol/ParamObject.h"
+#include "protocol/Version.h"
 #include "server/net/DevLoginCheck.h"
 #include "server/net/Room.h"
 #include "server/net/Server.h"
@@ -109,6 +116,7 @@ class World {
   }
 
   server::net::Room& Table() { return *table_; }
+  std::uint16_t Port() const { return server_->Port(); }
 
  private:
   static void Pump(netlib::ServerClient& c, const bool& flag) {
@@ -124,18 +132,37 @@ class World {
   std::vector<std::shared_ptr<netlib::ServerClient>> clients_;
 };
 
+// The extension request the round trips send, and the server's answer to it, as the client and the
+// server encode them: the echo baselines move frames of exactly these sizes.
+std::shared_ptr<protocol::ParamObject> RequestParams() {
+  auto params = protocol::ParamObject::Create();
+  params->PutDouble("bet", 40.0);
+  params->PutBool("isBlind", false);
+  params->PutUtfString("token", std::string(600, 't'));  // an ID token is about this long
+  return params;
+}
+
+std::size_t FrameBytes(protocol::MessageType type) {
+  auto m = protocol::NewMessage(type);
+  m->PutUtfString(protocol::field::kCmd, "echo");
+  m->PutParamObject(protocol::field::kParams, RequestParams());
+  std::string frame;
+  protocol::Encoder encoder(protocol::Limits{});
+  encoder.EncodeFrame(*m, frame);
+  return frame.size();
+}
+
 // An extension request to the zone and its response, timed from the send to the listener call on this
-// thread (the frame thread's view: encode, queue, network thread, server, back, ProcessEvents).
+// thread (the frame thread's view: encode, write, server, back, network thread, ProcessEvents). The
+// caller polls ProcessEvents without pause, as a frame thread does once a frame, so this thread's CPU time
+// equals the wall time; the network threads' switches are in the counters.
 void ExtensionRoundTrip(benchmark::State& state) {
   World world;
   auto& client = world.Client("bench", false);
   int responses = 0;
   client.AddEventListener(netlib::ServerEventType::kExtensionResponse,
                           [&](const netlib::ServerEvent&) { ++responses; });
-  auto params = protocol::ParamObject::Create();
-  params->PutDouble("bet", 40.0);
-  params->PutBool("isBlind", false);
-  params->PutUtfString("token", std::string(600, 't'));  // an ID token is about this long
+  const auto params = RequestParams();
   Percentiles p;
   for (auto _ : state) {
     const int before = responses;
@@ -147,11 +174,51 @@ void ExtensionRoundTrip(benchmark::State& state) {
     state.SetIterationTime(took.count());
     p.samples.push_back(took.count() * 1e6);
   }
+  state.counters["request_bytes"] = static_cast<double>(FrameBytes(protocol::MessageType::kExtensionRequest));
+  state.counters["response_bytes"] =
+      static_cast<double>(FrameBytes(protocol::MessageType::kExtensionResponse));
   p.Report(state);
 }
 
-// Baseline: the same number of bytes bounced off a plain blocking TCP echo thread.
+// Reads one length-prefixed frame: whatever the socket has goes into buf, until the header and the body it
+// announces are in. With `poll` the reads do not block and are retried at once (as ExtensionRoundTrip's
+// caller polls); otherwise each read blocks. False when the peer closed.
+bool ReadFrame(int s, std::vector<char>& buf, bool poll) {
+  std::size_t got = 0;
+  std::size_t want = protocol::kFrameHeaderBytes;
+  while (got < want) {
+    const ssize_t n = ::recv(s, buf.data() + got, buf.size() - got, poll ? MSG_DONTWAIT : 0);
+    if (n == 0) return false;
+    if (n < 0) {
+      if (poll && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+    if (got >= protocol::kFrameHeaderBytes)
+      want = protocol::kFrameHeaderBytes +
+             protocol::ReadFrameLength(reinterpret_cast<const std::uint8_t*>(buf.data()));
+  }
+  return true;
+}
+
+// A frame of `bytes` bytes in all, its header announcing the rest.
+std::vector<char> MakeEchoFrame(std::size_t bytes) {
+  std::vector<char> frame(bytes, 'x');
+  protocol::WriteFrameLength(static_cast<std::uint32_t>(bytes - protocol::kFrameHeaderBytes),
+                             reinterpret_cast<std::uint8_t*>(frame.data()));
+  return frame;
+}
+
+// Baseline: the same frames (the request's size out, the response's size back, each length-prefixed and
+// read whole) bounced off a plain blocking TCP echo thread. The caller waits for the answer in a blocking
+// read (range 0) or polls for it as ExtensionRoundTrip's caller polls (1); with 2 it polls while a second
+// thread waits in epoll on the same socket, as the client's network thread does (so the kernel wakes that
+// thread on every answer, as it wakes the client's).
 void RawTcpEcho(benchmark::State& state) {
+  const bool poll = state.range(0) != 0;
+  const bool watched = state.range(0) == 2;
+  const std::size_t requestBytes = FrameBytes(protocol::MessageType::kExtensionRequest);
+  const std::size_t responseBytes = FrameBytes(protocol::MessageType::kExtensionResponse);
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -160,44 +227,113 @@ void RawTcpEcho(benchmark::State& state) {
   socklen_t len = sizeof addr;
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
   ::listen(listener, 1);
-  constexpr std::size_t kBytes = 700;
-  std::thread echo([listener] {
+  std::thread echo([listener, responseBytes] {
     const int s = ::accept(listener, nullptr, nullptr);
     int one = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    char buf[kBytes];
-    for (;;) {
-      std::size_t got = 0;
-      while (got < kBytes) {
-        const ssize_t n = ::recv(s, buf + got, kBytes - got, 0);
-        if (n <= 0) {
-          ::close(s);
-          return;
-        }
-        got += static_cast<std::size_t>(n);
-      }
-      ::send(s, buf, kBytes, 0);
-    }
+    std::vector<char> in(64 * 1024);
+    const std::vector<char> answer = MakeEchoFrame(responseBytes);
+    while (ReadFrame(s, in, false))
+      ::send(s, answer.data(), answer.size(), MSG_NOSIGNAL);
+    ::close(s);
   });
   const int c = ::socket(AF_INET, SOCK_STREAM, 0);
   ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   int one = 1;
   ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  char buf[kBytes] = {};
+  std::atomic<bool> stop{false};
+  std::thread watcher;
+  const int epoll = watched ? ::epoll_create1(0) : -1;
+  if (watched) {
+    epoll_event interest{};
+    interest.events = EPOLLIN | EPOLLET;
+    ::epoll_ctl(epoll, EPOLL_CTL_ADD, c, &interest);
+    watcher = std::thread([epoll, &stop] {
+      epoll_event ready[4];
+      while (!stop)
+        ::epoll_wait(epoll, ready, 4, 100);
+    });
+  }
+  const std::vector<char> request = MakeEchoFrame(requestBytes);
+  std::vector<char> in(64 * 1024);
   Percentiles p;
   for (auto _ : state) {
     const auto start = Clock::now();
-    ::send(c, buf, kBytes, 0);
-    std::size_t got = 0;
-    while (got < kBytes)
-      got += static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(c, buf + got, kBytes - got, 0)));
+    ::send(c, request.data(), request.size(), MSG_NOSIGNAL);
+    if (!ReadFrame(c, in, poll)) {
+      state.SkipWithError("the echo closed");
+      break;
+    }
+    const std::chrono::duration<double> took = Clock::now() - start;
+    state.SetIterationTime(took.count());
+    p.samples.push_back(took.count() * 1e6);
+  }
+  stop = true;
+  if (watcher.joinable()) watcher.join();
+  if (epoll >= 0) ::close(epoll);
+  ::close(c);
+  echo.join();
+  ::close(listener);
+  state.counters["request_bytes"] = static_cast<double>(requestBytes);
+  state.counters["response_bytes"] = static_cast<double>(responseBytes);
+  p.Report(state);
+}
+
+// The server's part alone: the same request and response through the real server, from a bare socket that
+// writes the encoded request and reads the response frame whole (range 1: polling, as ExtensionRoundTrip's
+// caller does; 0: a blocking read). Beside RawTcpEcho this is the server's cost; beside ExtensionRoundTrip,
+// the client's.
+void ServerRoundTrip(benchmark::State& state) {
+  const bool poll = state.range(0) != 0;
+  World world;
+  world.Client("warm", false);  // the server has run a login before
+  const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(world.Port());
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  int one = 1;
+  ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  protocol::Encoder encoder(protocol::Limits{});
+  const auto send = [&](const protocol::ParamObject& m) {
+    std::string frame;
+    encoder.EncodeFrame(m, frame);
+    ::send(c, frame.data(), frame.size(), MSG_NOSIGNAL);
+  };
+  std::vector<char> in(64 * 1024);
+  auto hello = protocol::NewMessage(protocol::MessageType::kHandshake);
+  hello->PutInt(protocol::field::kVersion, protocol::kProtocolVersion);
+  hello->PutUtfString(protocol::field::kClient, "bench");
+  send(*hello);
+  ReadFrame(c, in, false);
+  auto login = protocol::NewMessage(protocol::MessageType::kLogin);
+  login->PutUtfString(protocol::field::kZone, "TeenPatti");
+  login->PutUtfString(protocol::field::kUserName, "");
+  login->PutUtfString(protocol::field::kPassword, "");
+  auto token = protocol::ParamObject::Create();
+  token->PutUtfString("token", "dev:raw");
+  login->PutParamObject(protocol::field::kParams, token);
+  send(*login);
+  ReadFrame(c, in, false);
+  auto request = protocol::NewMessage(protocol::MessageType::kExtensionRequest);
+  request->PutUtfString(protocol::field::kCmd, "echo");
+  request->PutParamObject(protocol::field::kParams, RequestParams());
+  std::string frame;
+  encoder.EncodeFrame(*request, frame);
+  Percentiles p;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ::send(c, frame.data(), frame.size(), MSG_NOSIGNAL);
+    if (!ReadFrame(c, in, poll)) {
+      state.SkipWithError("the server closed");
+      break;
+    }
     const std::chrono::duration<double> took = Clock::now() - start;
     state.SetIterationTime(took.count());
     p.samples.push_back(took.count() * 1e6);
   }
   ::close(c);
-  echo.join();
-  ::close(listener);
   p.Report(state);
 }
 
@@ -233,7 +369,21 @@ void RoomVariableFanOut(benchmark::State& state) {
 }
 
 BENCHMARK(ExtensionRoundTrip)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawTcpEcho)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawTcpEcho)
+    ->ArgName("wait")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ServerRoundTrip)
+    ->ArgName("wait")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(RoomVariableFanOut)
     ->Arg(5)
     ->Arg(1)

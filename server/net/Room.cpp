@@ -220,9 +220,15 @@ void Room::RunHook(const RoomUserHandler& hook, const std::shared_ptr<User>& use
   }
 }
 
-void Room::Dispatch(ExtensionRequest request) {
+void Room::Dispatch(ExtensionRequest request, std::function<void()> done) {
   // Deferred, as the zone's requests are: the handler runs next on the session's thread.
-  asio::defer(strand_, [self = shared_from_this(), request = std::move(request)] {
+  asio::defer(strand_, [self = shared_from_this(), request = std::move(request), done = std::move(done)] {
+    struct Done {
+      const std::function<void()>& f;
+      ~Done() {
+        if (f) f();
+      }
+    } after{done};
     auto it = self->handlers_.find(request.cmd);
     if (it == self->handlers_.end()) {
       spdlog::warn("room \"{}\": no handler for request \"{}\" from user {}", self->Name(), request.cmd,

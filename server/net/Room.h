@@ -96,7 +96,8 @@ class Room : public std::enable_shared_from_this<Room> {
   // A member's new connection gets the room as it stands (RoomJoined); nobody else hears of it.
   void Resend(const std::shared_ptr<User>& user);
   // Runs the request's handler on the strand.
-  void Dispatch(ExtensionRequest request);
+  // `done`, when given, runs on the strand once the handler has returned (or failed).
+  void Dispatch(ExtensionRequest request, std::function<void()> done = {});
   // A client's SetRoomVariables whose names are all writable: applied, or given to the handler above.
   void SetClientVariables(const std::shared_ptr<User>& user,
                           const std::shared_ptr<protocol::ParamObject>& vars);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <asio/defer.hpp>
 #include <asio/post.hpp>
-#include <asio/read.hpp>
 #include <asio/write.hpp>
 
 #include "protocol/Decoder.h"
@@ -28,8 +27,9 @@ using protocol::MessageType;
 
 namespace {
 
-constexpr std::size_t kKeepBodyCapacity = 16 * 1024;
-constexpr std::size_t kMinBodyRead = 512;
+// Read buffer: the least room a read offers, and the most it keeps between frames.
+constexpr std::size_t kReadChunk = 1024;
+constexpr std::size_t kKeepInputCapacity = 16 * 1024;
 constexpr int kMaxFailedLogins = 5;
 constexpr std::size_t kMaxVariablesPerRequest = 64;
 constexpr auto kCloseGrace = std::chrono::seconds(2);
@@ -66,53 +66,90 @@ const protocol::Limits& Session::Limits() const {
 }
 
 void Session::Start() {
-  asio::post(socket_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+  asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Read(); });
 }
 
-void Session::ReadHeader() {
+void Session::Read() {
   if (finished_ || stopReading_) return;
-  asio::async_read(
-      socket_, asio::buffer(header_), [self = shared_from_this()](const std::error_code& ec, std::size_t n) {
-        if (ec) return self->OnReadError(ec, n, 4, false);
-        const std::uint32_t length = protocol::ReadFrameLength(self->header_.data());
-        const bool loggedIn = self->loggedIn_;
-        const auto max =
-            loggedIn ? self->Limits().maxFrameBytes
-                     : std::min(self->Limits().maxFrameBytes, self->zone_.Config().maxLoginFrameBytes);
-        if (length == 0) return self->ProtocolError("empty frame");
-        if (length > max) {
-          return self->ProtocolError(fmt::format("frame of {} bytes exceeds the limit of {}{}", length, max,
-                                                 loggedIn ? "" : " before login"));
-        }
-        self->body_.clear();
-        self->ReadBody(length);
-      });
+  // Room for whatever the socket has, so that one read usually brings a whole frame, or several. The room
+  // is at least kReadChunk and at most what is held already: a peer that announces a big frame and sends a
+  // byte holds about kReadChunk, and each read may at most double what is held.
+  const std::size_t have = input_.size();
+  const std::size_t room = std::max(kReadChunk, have);
+  input_.resize(have + room);
+  socket_.async_read_some(asio::buffer(input_.data() + have, room),
+                          [self = shared_from_this(), have](const std::error_code& ec, std::size_t n) {
+                            self->input_.resize(have + n);
+                            if (ec) return self->OnReadError(ec);
+                            self->CutFrames();
+                          });
 }
 
-void Session::ReadBody(std::uint32_t length) {
-  // The body grows with what arrives, never to the announced length up front: a peer that announces a big
-  // frame and sends a byte holds about a byte. Each read may at most double what is held.
-  const std::size_t have = body_.size();
-  const std::size_t want = std::min<std::size_t>(length - have, std::max(kMinBodyRead, have));
-  body_.resize(have + want);
-  socket_.async_read_some(
-      asio::buffer(body_.data() + have, want),
-      [self = shared_from_this(), length, have](const std::error_code& ec, std::size_t n) {
-        self->body_.resize(have + n);
-        if (ec) return self->OnReadError(ec, have + n, length, true);
-        if (self->body_.size() < length) return self->ReadBody(length);
-        self->lastReceiveMs_ = NowMs();
-        self->HandleFrame();
-        if (self->body_.capacity() > kKeepBodyCapacity) std::string().swap(self->body_);
-        self->ReadHeader();
-      });
+void Session::CutFrames() {
+  while (!finished_ && !stopReading_) {
+    const std::size_t available = input_.size() - handled_;
+    if (available < protocol::kFrameHeaderBytes) break;
+    const char* frame = input_.data() + handled_;
+    const std::uint32_t length = protocol::ReadFrameLength(reinterpret_cast<const std::uint8_t*>(frame));
+    // Checked as soon as the header is in, with the limit of the state the frames before it left.
+    const bool loggedIn = loggedIn_;
+    const auto max = loggedIn ? Limits().maxFrameBytes
+                              : std::min(Limits().maxFrameBytes, zone_.Config().maxLoginFrameBytes);
+    if (length == 0) return ProtocolError("empty frame");
+    if (length > max) {
+      return ProtocolError(fmt::format("frame of {} bytes exceeds the limit of {}{}", length, max,
+                                       loggedIn ? "" : " before login"));
+    }
+    if (available - protocol::kFrameHeaderBytes < length) break;
+    if (HoldForHandlers()) return;  // resumed once the handlers have run
+    lastReceiveMs_ = NowMs();
+    handled_ += protocol::kFrameHeaderBytes + length;
+    HandleFrame(std::string_view(frame + protocol::kFrameHeaderBytes, length));
+  }
+  if (finished_ || stopReading_) return;  // closing: nothing more is read, nor handled
+  // The handled frames go at once, not one by one: a read full of small frames costs its length once.
+  input_.erase(0, handled_);
+  handled_ = 0;
+  if (input_.empty() && input_.capacity() > kKeepInputCapacity) std::string().swap(input_);
+  Read();
 }
 
-void Session::OnReadError(const std::error_code& ec, std::size_t got, std::size_t wanted, bool inBody) {
+bool Session::HoldForHandlers() {
+  // A frame that comes while an extension request of this connection waits for its handler (on its strand,
+  // maybe on another thread) waits too: answers leave in the order of the requests, a Pong after the
+  // answer to the request before it, a leave after the request sent before it. Nothing more is read
+  // meanwhile. The last handler to finish resumes; when they finished just now, the frame goes on here.
+  if (handlersPending_.load() == 0) return false;
+  resumeWanted_ = true;
+  if (handlersPending_.load() > 0 || !resumeWanted_.exchange(false)) return true;
+  return false;
+}
+
+void Session::Dispatch(ExtensionRequest request) {
+  ++handlersPending_;
+  auto done = [self = shared_from_this()] {
+    if (--self->handlersPending_ == 0 && self->resumeWanted_.exchange(false)) {
+      // Deferred: the session goes on next on this thread rather than waking another one.
+      asio::defer(self->socket_.get_executor(), [self] { self->CutFrames(); });
+    }
+  };
+  if (auto room = request.room) {
+    room->Dispatch(std::move(request), std::move(done));
+  } else {
+    zone_.Dispatch(std::move(request), std::move(done));
+  }
+}
+
+void Session::OnReadError(const std::error_code& ec) {
   if (finished_) return;
   if (ec == asio::error::operation_aborted) return;
-  if (ec == asio::error::eof && (got > 0 || inBody)) {
+  if (ec == asio::error::eof && !input_.empty()) {
     // The stream ended inside a frame: the frame was truncated.
+    const bool inBody = input_.size() >= protocol::kFrameHeaderBytes;
+    const std::size_t got = inBody ? input_.size() - protocol::kFrameHeaderBytes : input_.size();
+    const std::size_t wanted =
+        inBody ? protocol::ReadFrameLength(reinterpret_cast<const std::uint8_t*>(input_.data()))
+               : protocol::kFrameHeaderBytes;
     spdlog::warn("session {} ({}): closing: truncated frame ({} of {} {} bytes)", id_, peer_, got, wanted,
                  inBody ? "body" : "header");
     Close(protocol::reason::kProtocol, "truncated frame", false);
@@ -122,12 +159,12 @@ void Session::OnReadError(const std::error_code& ec, std::size_t got, std::size_
   Close(protocol::reason::kUnknown, ec.message(), false);
 }
 
-void Session::HandleFrame() {
+void Session::HandleFrame(std::string_view body) {
   if (stopReading_) return;
   protocol::Decoder decoder(Limits());
   protocol::Message message;
   std::string error;
-  if (!protocol::DecodeMessage(body_, decoder, message, error)) return ProtocolError(error);
+  if (!protocol::DecodeMessage(body, decoder, message, error)) return ProtocolError(error);
   if (protocol::MessageDirection(message.type) == protocol::Direction::kToClient) {
     return ProtocolError(
         fmt::format("{} is a server-to-client message", protocol::MessageTypeName(message.type)));
@@ -332,11 +369,8 @@ void Session::HandleReady(const protocol::Message& message) {
       if (auto roomId = body.FindInt(fd::kRoom)) {
         request.room = joinedRoom(*roomId);
         if (!request.room) return;
-        request.room->Dispatch(std::move(request));
-      } else {
-        zone_.Dispatch(std::move(request));
       }
-      return;
+      return Dispatch(std::move(request));
     }
     default:
       return SendError(Code(ErrorCode::kUnexpectedMessage), {}, message.type);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <asio/ip/tcp.hpp>
 #include <asio/strand.hpp>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include "protocol/Limits.h"
 #include "protocol/Message.h"
 #include "protocol/WriteQueue.h"
+#include "server/net/RequestHandler.h"
 #include "server/net/WireFrame.h"
 #include "server/net/fwd.h"
 
@@ -54,10 +54,16 @@ class Session : public std::enable_shared_from_this<Session> {
  private:
   enum class State { kHandshake, kLogin, kReady };
 
-  void ReadHeader();
-  void ReadBody(std::uint32_t length);
-  void OnReadError(const std::error_code& ec, std::size_t got, std::size_t wanted, bool inBody);
-  void HandleFrame();
+  // Reads what the socket has into input_; CutFrames handles the whole frames in it in order, and reads
+  // again when none is left.
+  void Read();
+  void CutFrames();
+  // True when the next frame must wait for the extension requests handed to their strands before it.
+  bool HoldForHandlers();
+  // Hands an extension request to its handler's strand.
+  void Dispatch(ExtensionRequest request);
+  void OnReadError(const std::error_code& ec);
+  void HandleFrame(std::string_view body);
   void HandleMessage(const protocol::Message& message);
   void HandleHandshake(const protocol::ParamObject& body);
   void HandleLogin(const protocol::ParamObject& body);
@@ -85,8 +91,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // Strand-only state.
   State state_ = State::kHandshake;
-  std::array<std::uint8_t, 4> header_{};
-  std::string body_;
+  std::string input_;  // bytes read; from handled_ on, not yet handled: the start of the next frame
+  std::size_t handled_ = 0;
   std::shared_ptr<User> user_;
   int failedLogins_ = 0;
   std::vector<Frame> inFlight_;
@@ -97,7 +103,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::atomic<std::int64_t> lastReceiveMs_{0};
   std::atomic<bool> loggedIn_{false};
   std::atomic<bool> stopReading_{false};
-  std::atomic<bool> dropped_{false};  // how the close began: see Close
+  std::atomic<bool> dropped_{false};       // how the close began: see Close
+  std::atomic<int> handlersPending_{0};    // extension requests whose handler has not yet run
+  std::atomic<bool> resumeWanted_{false};  // a frame waits for them
 
   protocol::WriteQueue queue_;
   // The batch that holds the writer's turn and the frames it gathered; only that batch's thread touches

@@ -373,10 +373,16 @@ std::size_t Zone::HeldCount() const {
   return held_.size();
 }
 
-void Zone::Dispatch(ExtensionRequest request) {
+void Zone::Dispatch(ExtensionRequest request, std::function<void()> done) {
   // Deferred: called by a session on a server thread, the handler runs next on that same thread instead of
   // waking another one, and its answer can leave from there.
-  asio::defer(strand_, [this, request = std::move(request)] {
+  asio::defer(strand_, [this, request = std::move(request), done = std::move(done)] {
+    struct Done {
+      const std::function<void()>& f;
+      ~Done() {
+        if (f) f();
+      }
+    } after{done};
     auto it = handlers_.find(request.cmd);
     if (it == handlers_.end()) {
       spdlog::warn("zone: no handler for request \"{}\" from user {}", request.cmd, request.user->Id());

@@ -100,7 +100,8 @@ class Zone {
   // called about once a second.
   void ExpireHolds(std::chrono::steady_clock::time_point now);
   std::size_t HeldCount() const;
-  void Dispatch(ExtensionRequest request);
+  // `done`, when given, runs on the strand once the handler has returned (or failed).
+  void Dispatch(ExtensionRequest request, std::function<void()> done = {});
 
  private:
   void RunHook(const ZoneUserHandler& hook, const std::shared_ptr<User>& user, const char* what);

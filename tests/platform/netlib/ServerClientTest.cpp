@@ -248,6 +248,57 @@ TEST_F(LoopbackTest, ExtensionRequestsReachZoneAndRoomHandlers) {
   EXPECT_TRUE(a->IsConnected());
 }
 
+// Requests sent back to back while the caller polls without pause: echoes of every size (some beyond one
+// read of either side's buffer) come back whole and in order, and the server's goodbye is the last thing
+// delivered.
+TEST_F(LoopbackTest, PipelinedAnswersArriveWholeAndInOrder) {
+  RecordingClient a;
+  Enter(a, "asha", false);
+  const auto user = server_->GetZone().FindUserByName(a->MySelf()->Name());
+  ASSERT_NE(user, nullptr);
+  constexpr int kRequests = 400;
+  const std::size_t sizes[] = {1, 700, 5'000, 40'000};
+  int next = 0;
+  std::vector<std::int32_t> seen;
+  a->AddEventListener(T::kExtensionResponse, [&](const ServerEvent& e) {
+    const std::int32_t seq = e.params->GetInt("seq");
+    seen.push_back(seq);
+    EXPECT_EQ(e.params->GetUtfString("pad").size(), sizes[static_cast<std::size_t>(seq) % std::size(sizes)]);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (seen.size() < static_cast<std::size_t>(kRequests) && std::chrono::steady_clock::now() < deadline) {
+    if (next < kRequests && next - static_cast<int>(seen.size()) < 8) {
+      auto params = protocol::ParamObject::Create();
+      params->PutInt("seq", next);
+      params->PutUtfString("pad", std::string(sizes[static_cast<std::size_t>(next) % std::size(sizes)], 'p'));
+      ASSERT_TRUE(a->SendExtensionRequest("echo", params));
+      ++next;
+    }
+    a->ProcessEvents();
+  }
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kRequests));
+  for (int i = 0; i < kRequests; ++i)
+    ASSERT_EQ(seen[static_cast<std::size_t>(i)], i);
+
+  // A last burst, and the server closes while its answers are on their way: what is delivered comes in
+  // order and before ConnectionLost, and nothing after it.
+  for (int i = 0; i < 20; ++i) {
+    auto params = protocol::ParamObject::Create();
+    params->PutInt("seq", kRequests + i);
+    params->PutUtfString("pad",
+                         std::string(sizes[static_cast<std::size_t>(kRequests + i) % std::size(sizes)], 'p'));
+    ASSERT_TRUE(a->SendExtensionRequest("echo", params));
+  }
+  a->ProcessEvents();
+  user->Disconnect("kick", "bye");
+  ASSERT_TRUE(a.WaitFor(T::kConnectionLost));
+  Settle({a.get()});
+  EXPECT_EQ(a.events.back().type, T::kConnectionLost);
+  EXPECT_EQ(a.events.back().reason, "kick");
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    ASSERT_EQ(seen[i], static_cast<std::int32_t>(i));
+}
+
 TEST_F(LoopbackTest, LeavingReportsEveryonesExitAndClearsTheRoom) {
   RecordingClient a, b;
   Enter(a, "asha", false);

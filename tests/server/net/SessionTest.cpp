@@ -122,6 +122,88 @@ TEST_F(SessionTest, BadFramesCloseOnlyTheirConnectionWithALoggedReason) {
   EXPECT_TRUE(bystander.PingPong());
 }
 
+// The server reads what the socket has and cuts frames from it: many frames in one write, a frame spread
+// over many writes and one bigger than a read all come out whole and in order, and a bad frame behind good
+// ones in the same write closes the connection only after the good ones are answered.
+TEST_F(SessionTest, FramesAreCutFromTheStreamHoweverTheWritesFall) {
+  const auto encode = [](const protocol::ParamObject& m) {
+    std::string frame;
+    protocol::Encoder().EncodeFrame(m, frame);
+    return frame;
+  };
+  const auto ping = [&](std::int32_t seq) {
+    auto m = protocol::NewMessage(MessageType::kPing);
+    m->PutInt(fd::kSeq, seq);
+    return encode(*m);
+  };
+  auto handshake = protocol::NewMessage(MessageType::kHandshake);
+  handshake->PutInt(fd::kVersion, protocol::kProtocolVersion);
+  handshake->PutUtfString(fd::kClient, "raw-test");
+  auto login = protocol::NewMessage(MessageType::kLogin);
+  login->PutUtfString(fd::kZone, "TeenPatti");
+  login->PutUtfString(fd::kUserName, "");
+  login->PutUtfString(fd::kPassword, "");
+  auto token = protocol::ParamObject::Create();
+  token->PutUtfString("token", "dev:stream");
+  login->PutParamObject(fd::kParams, token);
+  // Three times the server's least read, answered with Error "no handler".
+  auto big = protocol::NewMessage(MessageType::kExtensionRequest);
+  big->PutUtfString(fd::kCmd, "nobody.handles.this");
+  auto pad = protocol::ParamObject::Create();
+  pad->PutUtfString("pad", std::string(3000, 'p'));
+  big->PutParamObject(fd::kParams, pad);
+
+  // Everything in one write: handshake, login, pings around the big request.
+  std::string all = encode(*handshake) + encode(*login);
+  for (int i = 1; i <= 20; ++i)
+    all += ping(i);
+  all += encode(*big);
+  for (int i = 21; i <= 40; ++i)
+    all += ping(i);
+  RawClient client(server_->Port());
+  ASSERT_TRUE(client.SendBytes(all));
+  ASSERT_TRUE(client.NextOf(MessageType::kHandshakeAnswer).has_value());
+  ASSERT_TRUE(client.NextOf(MessageType::kLoginAnswer).has_value());
+  for (int i = 1; i <= 40; ++i) {
+    if (i == 21) {
+      auto error = client.NextOf(MessageType::kError);
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->body->GetInt(fd::kCode),
+                static_cast<std::int32_t>(protocol::ErrorCode::kHandlerUnknown));
+    }
+    auto pong = client.NextOf(MessageType::kPong);
+    ASSERT_TRUE(pong.has_value()) << "pong " << i;
+    EXPECT_EQ(pong->body->GetInt(fd::kSeq), i);
+  }
+
+  // Byte by byte: two pings and the big request, each byte its own write.
+  const std::string slow = ping(41) + encode(*big) + ping(42);
+  for (char byte : slow)
+    ASSERT_TRUE(client.SendBytes(std::string(1, byte)));
+  auto first = client.NextOf(MessageType::kPong);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->body->GetInt(fd::kSeq), 41);
+  ASSERT_TRUE(client.NextOf(MessageType::kError).has_value());
+  auto second = client.NextOf(MessageType::kPong);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->body->GetInt(fd::kSeq), 42);
+
+  // Good frames (the request's answer deferred to the zone's strand), then an empty one, then one more ping
+  // that is never read.
+  ASSERT_TRUE(client.SendBytes(ping(43) + encode(*big) + ping(44) + std::string(4, '\0') + ping(45)));
+  std::vector<std::int32_t> answers;
+  while (auto m = client.Next()) {
+    if (m->type == MessageType::kPong) answers.push_back(m->body->GetInt(fd::kSeq));
+    if (m->type == MessageType::kError) answers.push_back(-1);  // the request's answer
+    if (m->type == MessageType::kDisconnect) {
+      EXPECT_EQ(m->body->GetUtfString(fd::kReason), "protocol");
+      break;
+    }
+  }
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{43, -1, 44}));
+  EXPECT_TRUE(client.WaitClosed());
+}
+
 TEST_F(SessionTest, MessagesOutOfOrderAreRefused) {
   RawClient early(server_->Port());
   auto join = protocol::NewMessage(MessageType::kJoinRoom);
