@@ -83,17 +83,15 @@ class LobbyFixture : public testsupport::ProgramFixture {
     scenes::RegisterScenes(*eng);
     eng->LoadScene(scenes::kLogin);
     Frames(2);
+    contexts->network.GetGroup(NetworkMatcher::LongVar()).AddObserver(&answers);
     LoginConnectionService::singleton().Login("dev:asha");
-    // Counted from the connection's start, before the lobby can have asked anything.
-    ASSERT_TRUE(FramesUntil([&] { return contexts->network.hasConnection(); }));
-    Client().AddEventListener(netlib::ServerEventType::kExtensionResponse,
-                              [this](const netlib::ServerEvent& e) { ++answers[e.cmd]; });
     ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
     Frames(2);  // the lobby's screens start and register their listeners
   }
   void TearDown() override {
     tokens.Join();
     Frames(1);
+    contexts->network.GetGroup(NetworkMatcher::LongVar()).RemoveObserver(&answers);
     auto& login = LoginConnectionService::singleton();
     if (login.client) login.client->Disconnect();
     login.client.reset();
@@ -188,8 +186,16 @@ class LobbyFixture : public testsupport::ProgramFixture {
   std::unique_ptr<server::net::Server> server;
   std::shared_ptr<server::lobby::LobbyService> service;
   testsupport::DevTokens tokens{"dev:asha"};
-  // The lobby answers the signed-in client has had, by name: what a test waits for before it looks.
-  std::map<std::string, int> answers;
+  // The number variables the lobby has made of the server's answers, by name, counted from before the
+  // sign-in (a scene's change keeps them): what a test waits for before it looks.
+  struct NumberAnswers final : ecs::IGroupObserver {
+    void OnEntityAdded(ecs::Group&, ecs::Entity& entity, int, ecs::Component*) override {
+      ++counts[static_cast<NetworkEntity&>(entity).longVar().name];
+    }
+    void OnEntityRemoved(ecs::Group&, ecs::Entity&, int, ecs::Component*) override {}
+    void OnEntityUpdated(ecs::Group&, ecs::Entity&, int, ecs::Component*, ecs::Component*) override {}
+    std::map<std::string, int> counts;
+  } answers;
 };
 
 }  // namespace lobbytest
