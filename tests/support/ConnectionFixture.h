@@ -22,13 +22,13 @@
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/ServerEvent.h"
 #include "tests/support/PlainText.h"
-#include "tests/support/ProgramFixture.h"
+#include "tests/support/SignedInFixture.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/TokenThreads.h"
 
 namespace nettest {
 
-class ConnectionFixture : public testsupport::ProgramFixture {
+class ConnectionFixture : public testsupport::SignedInFixture {
  protected:
   explicit ConnectionFixture(std::vector<std::string> recorded = {}) : recorded_(std::move(recorded)) {}
 
@@ -45,15 +45,7 @@ class ConnectionFixture : public testsupport::ProgramFixture {
     Frames(2);
   }
   void TearDown() override {
-    tokens.Join();
-    Frames(1);  // run what the token threads queued while the contexts still exist
-    auto& service = LoginConnectionService::singleton();
-    if (service.client) service.client->Disconnect();
-    service.client.reset();
-    service.enableLoginButton = nullptr;
-    NetworkEntityService::singleton().SetTokenProvider(nullptr);
-    ProgramFixture::TearDown();
-    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    TearDownSignedIn(tokens);
     server.reset();
   }
 

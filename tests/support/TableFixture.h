@@ -37,13 +37,13 @@
 #include "server/net/Server.h"
 #include "server/net/Zone.h"
 #include "server/store/Store.h"
-#include "tests/support/ProgramFixture.h"
 #include "tests/support/SignInOther.h"
+#include "tests/support/SignedInFixture.h"
 #include "tests/support/TokenThreads.h"
 
 namespace testsupport {
 
-class TableFixture : public ProgramFixture {
+class TableFixture : public SignedInFixture {
  protected:
   static constexpr std::int64_t kGrant = 300;
 
@@ -123,15 +123,7 @@ class TableFixture : public ProgramFixture {
   }
 
   void TearDown() override {
-    tokens_->Join();
-    Frames(1);
-    auto& service = LoginConnectionService::singleton();
-    if (service.client) service.client->Disconnect();
-    service.client.reset();
-    service.enableLoginButton = nullptr;
-    NetworkEntityService::singleton().SetTokenProvider(nullptr);
-    ProgramFixture::TearDown();
-    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    TearDownSignedIn(*tokens_);
     server_->Stop();
     tables_->Shutdown();
     tables_.reset();

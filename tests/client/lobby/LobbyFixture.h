@@ -39,12 +39,12 @@
 #include "server/store/Store.h"
 #include "tests/platform/netlib/LoopbackFixture.h"
 #include "tests/server/store/StoreFixture.h"
-#include "tests/support/ProgramFixture.h"
+#include "tests/support/SignedInFixture.h"
 #include "tests/support/TokenThreads.h"
 
 namespace lobbytest {
 
-class LobbyFixture : public testsupport::ProgramFixture {
+class LobbyFixture : public testsupport::SignedInFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
@@ -89,15 +89,8 @@ class LobbyFixture : public testsupport::ProgramFixture {
     Frames(2);  // the lobby's screens start and register their listeners
   }
   void TearDown() override {
-    tokens.Join();
-    Frames(1);
     contexts->network.GetGroup(NetworkMatcher::LongVar()).RemoveObserver(&answers);
-    auto& login = LoginConnectionService::singleton();
-    if (login.client) login.client->Disconnect();
-    login.client.reset();
-    NetworkEntityService::singleton().SetTokenProvider(nullptr);
-    ProgramFixture::TearDown();
-    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    TearDownSignedIn(tokens);
     server->Stop();
     service.reset();
     store.reset();
