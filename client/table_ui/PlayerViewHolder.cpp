@@ -4,7 +4,6 @@
 #include <string>
 
 #include "client/ecs/Contexts.h"
-#include "client/ecs/ContextsExtensions.h"
 #include "client/services/audio/AudioService.h"
 #include "client/table_ui/ChipAmount.h"
 #include "client/table_ui/PicturePainter.h"
@@ -203,13 +202,6 @@ void PlayerViewHolder::OnPlayerLastAction(TeenPattiEntity*, const std::string& v
 
 void PlayerViewHolder::OnAnyResetGame(TeenPattiEntity*) {
   Reset();
-  // A turn read in the same pass as the reset (a slow frame reads a hand's start and its first turn at
-  // once) keeps its ring: the reset clears what the last hand left, not what this one has begun.
-  TeenPattiEntity* player =
-      ContextsExtensions::GetEntityWithPlayerId(Contexts::sharedInstance().teenPatti, id);
-  if (player != nullptr && player->isPlayerTurn() && player->hasPlayerView() &&
-      Of(player->playerView().value) == this)
-    StartProgress();
 }
 
 void PlayerViewHolder::OnAnyGameOver(TeenPattiEntity*) {

@@ -190,9 +190,8 @@ TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
 }
 
 // The states of a hand's start read in one frame (a slow frame, a late batch) leave the table as they
-// leave it one a frame: the start's reset does not undo the running hand's See Cards, nor the ring of the
-// first turn, that follow it.
-TEST_F(TablePlayTest, AHandsStatesReadInOneFrameLeaveSeeCardsAndTheTurnOn) {
+// leave it one a frame: the start's reset does not undo the running hand's See Cards that follows it.
+TEST_F(TablePlayTest, AHandsStatesReadInOneFrameLeaveSeeCardsOn) {
   OpenTable();
   TeenPattiEntity* me = NewPlayer("900", true);
   Deliver("900", "slot", protocol::ParamValue::Int(0));
@@ -205,12 +204,9 @@ TEST_F(TablePlayTest, AHandsStatesReadInOneFrameLeaveSeeCardsAndTheTurnOn) {
     params->PutInt("time", 0);
     Table().CreateEntity()->AddNotification(params);
   }
-  Deliver("900", "turn", protocol::ParamValue::Bool(true));
   ASSERT_TRUE(FramesUntil([&] { return see.ActiveSelf(); }, 10));
   Frames(3);
   EXPECT_TRUE(see.ActiveSelf()) << "nothing after the running hand hides it";
-  EXPECT_TRUE(PlayerViewHolder::Of(me->playerView().value)->progress->GetObject().ActiveSelf())
-      << "the turn's ring";
 }
 
 // The seat's own clockwork: the turn ring over 30 s with the local alert from the half, a reset in the middle
