@@ -68,13 +68,23 @@ void NotificationSystem::GameState(const std::string& state, const protocol::Par
 
 void NotificationSystem::Execute(std::vector<TeenPattiEntity*>& entities) {
   TeenPattiContext& table = _contexts.teenPatti;
+  // One state a pass: a state's resets reach the views at the end of the pass that took it, so a later
+  // state of the same batch (a slow frame may read Start to Running at once) would be undone by them. It
+  // waits for the next pass, and what came after it with it, in order.
+  bool stateTaken = false, deferring = false;
   for (TeenPattiEntity* e : entities) {
     const auto params = e->notification().value;
     if (!params) {
       e->isDestroy(true);
       continue;
     }
+    if (!deferring && stateTaken && params->ContainsKey("game-state")) deferring = true;
+    if (deferring) {
+      e->ReplaceNotification(params);
+      continue;
+    }
     if (params->ContainsKey("game-state")) {
+      stateTaken = true;
       if (const std::string* state = params->FindUtfString("game-state")) {
         GameState(*state, *params);
       } else {

@@ -13,10 +13,11 @@ namespace server::net {
 Server::Server(ServerConfig config, std::shared_ptr<LoginCheck> loginCheck)
     : config_(std::move(config)),
       work_(asio::make_work_guard(io_)),
-      acceptor_(io_),
+      acceptStrand_(asio::make_strand(io_)),
+      acceptor_(acceptStrand_),
       sweepStrand_(asio::make_strand(io_)),
       sweepTimer_(sweepStrand_),
-      acceptRetry_(io_),
+      acceptRetry_(acceptStrand_),
       zone_(io_.get_executor(), config_, std::move(loginCheck)) {
   RoomSettings lobby;
   lobby.name = config_.lobbyRoomName;
@@ -137,7 +138,7 @@ std::size_t Server::SessionCount() const {
 
 void Server::Stop() {
   if (!started_ || stopping_.exchange(true)) return;
-  asio::post(io_, [this] {
+  asio::post(acceptStrand_, [this] {
     std::error_code ec;
     acceptor_.close(ec);
     acceptRetry_.cancel();

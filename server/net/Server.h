@@ -48,6 +48,9 @@ class Server {
   ServerConfig config_;
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
+  // The listener is re-armed by its own accept handler (and its retry timer) and closed by Stop: all of
+  // them run on this strand, since neither the acceptor nor a timer is safe to touch from two threads.
+  asio::strand<asio::io_context::executor_type> acceptStrand_;
   asio::ip::tcp::acceptor acceptor_;
   // The sweep's timer is re-armed by its own handler and cancelled by Stop: both run on this strand, since a
   // timer is not safe to touch from two threads at once.

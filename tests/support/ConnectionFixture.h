@@ -12,7 +12,6 @@
 
 #include "client/ecs/NetworkContext.h"
 #include "client/net/ConnectionSettings.h"
-#include "client/net/IdTokenProvider.h"
 #include "client/net/LoginConnectionService.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/scenes/Scenes.h"
@@ -23,37 +22,13 @@
 #include "platform/netlib/ServerClient.h"
 #include "platform/netlib/ServerEvent.h"
 #include "tests/support/PlainText.h"
-#include "tests/support/ProgramFixture.h"
+#include "tests/support/SignedInFixture.h"
 #include "tests/support/TestGameServer.h"
+#include "tests/support/TokenThreads.h"
 
 namespace nettest {
 
-// Hands out "tok-1", "tok-2", ... each from a thread of its own.
-class WorkerTokens final : public IdTokenProvider {
- public:
-  ~WorkerTokens() override { Join(); }
-  void TokenAsync(bool, std::function<void(std::optional<std::string>)> done) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    const int n = ++issued_;
-    threads_.emplace_back([done = std::move(done), n] { done("tok-" + std::to_string(n)); });
-  }
-  void Join() {
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      threads.swap(threads_);
-    }
-    for (auto& t : threads)
-      t.join();
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::thread> threads_;
-  int issued_ = 0;
-};
-
-class ConnectionFixture : public testsupport::ProgramFixture {
+class ConnectionFixture : public testsupport::SignedInFixture {
  protected:
   explicit ConnectionFixture(std::vector<std::string> recorded = {}) : recorded_(std::move(recorded)) {}
 
@@ -70,24 +45,17 @@ class ConnectionFixture : public testsupport::ProgramFixture {
     Frames(2);
   }
   void TearDown() override {
-    tokens.Join();
-    Frames(1);  // run what the token threads queued while the contexts still exist
-    auto& service = LoginConnectionService::singleton();
-    if (service.client) service.client->Disconnect();
-    service.client.reset();
-    service.enableLoginButton = nullptr;
-    NetworkEntityService::singleton().SetTokenProvider(nullptr);
-    ProgramFixture::TearDown();
-    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    TearDownSignedIn(tokens);
     server.reset();
   }
 
   bool InLobby() { return eng->ActiveSceneName() == scenes::kDashboard; }
   // The lobby asks the server for its screens as it starts and for the chips 1 s and 2 s later: this lets
-  // all of that go out and the answers come in.
+  // all of that go out, and has it reach the server by a round trip behind it (a session's requests are
+  // handled in order).
   void SettleLobbyStart() {
     Seconds(2.2f);
-    SettleFrames(12);
+    Answer("The Lobby", "lobby_start_settled", protocol::ParamObject::Create());
   }
   netlib::ServerClient& Client() { return *contexts->network.connection().value; }
   // Has the server answer from `room` with the response `cmd` carrying `payload` (the test server's
@@ -109,7 +77,7 @@ class ConnectionFixture : public testsupport::ProgramFixture {
   bool ToastShown() { return Toast::Instance->panel->ActiveSelf(); }
 
   std::unique_ptr<testsupport::TestGameServer> server;
-  WorkerTokens tokens;
+  testsupport::NumberedTokens tokens;
   std::atomic<int> buttonEnabled{0};
 
  private:

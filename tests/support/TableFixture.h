@@ -17,7 +17,6 @@
 #include "client/ecs/TeenPattiContext.h"
 #include "client/history/ShuffleCheck.h"
 #include "client/net/ConnectionSettings.h"
-#include "client/net/IdTokenProvider.h"
 #include "client/net/LoginConnectionService.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/scenes/Scenes.h"
@@ -38,40 +37,13 @@
 #include "server/net/Server.h"
 #include "server/net/Zone.h"
 #include "server/store/Store.h"
-#include "tests/support/ProgramFixture.h"
+#include "tests/support/SignInOther.h"
+#include "tests/support/SignedInFixture.h"
+#include "tests/support/TokenThreads.h"
 
 namespace testsupport {
 
-// The development token of one user, handed out from a worker thread as the identity service would.
-class DevTokens final : public IdTokenProvider {
- public:
-  explicit DevTokens(std::string token) : token_(std::move(token)) {}
-  ~DevTokens() override { Join(); }
-  void TokenAsync(bool, std::function<void(std::optional<std::string>)> done) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    std::optional<std::string> token;
-    if (!refuse) token = token_;
-    threads_.emplace_back([done = std::move(done), token = std::move(token)] { done(token); });
-  }
-  // While set, every request fails, as when the identity service cannot be reached.
-  std::atomic<bool> refuse{false};
-  void Join() {
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      threads.swap(threads_);
-    }
-    for (auto& t : threads)
-      t.join();
-  }
-
- private:
-  std::string token_;
-  std::mutex lock_;
-  std::vector<std::thread> threads_;
-};
-
-class TableFixture : public ProgramFixture {
+class TableFixture : public SignedInFixture {
  protected:
   static constexpr std::int64_t kGrant = 300;
 
@@ -95,7 +67,9 @@ class TableFixture : public ProgramFixture {
     game.table.bootSeconds = 1;
     game.table.dealSeconds = 2;
     game.table.resultSeconds = 3;
-    game.table.turnSeconds = 100;
+    // A minute of this quick clock: a turn waits for a slow client's frames (the deal's flights, the
+    // panels' fades); a test that wants a turn to run out sets its own.
+    game.table.turnSeconds = 1500;
     game.avatarUrlBase = "http://127.0.0.1:1/avatars";  // nothing listens there: every picture fails
     game.verifyToken = DevToken;
   }
@@ -149,15 +123,7 @@ class TableFixture : public ProgramFixture {
   }
 
   void TearDown() override {
-    tokens_->Join();
-    Frames(1);
-    auto& service = LoginConnectionService::singleton();
-    if (service.client) service.client->Disconnect();
-    service.client.reset();
-    service.enableLoginButton = nullptr;
-    NetworkEntityService::singleton().SetTokenProvider(nullptr);
-    ProgramFixture::TearDown();
-    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    TearDownSignedIn(*tokens_);
     server_->Stop();
     tables_->Shutdown();
     tables_.reset();
@@ -202,27 +168,11 @@ class TableFixture : public ProgramFixture {
       out.push_back(static_cast<TeenPattiEntity*>(e));
     return out;
   }
-  // A second person on a connection of his own, signed in with a development token for `name`; the test
-  // pumps it (ProcessEvents) in its waits. Fails the test when the login does not come.
+  // A second person on a connection of his own, signed in as `name`; the test pumps it (ProcessEvents) in
+  // its waits.
   std::shared_ptr<netlib::ServerClient> SignInOther(const std::string& name) {
-    auto other = netlib::ServerClient::Create();
-    bool in = false;
-    other->AddEventListener(netlib::ServerEventType::kLogin, [&](const netlib::ServerEvent&) { in = true; });
-    netlib::ServerClient* raw = other.get();
-    other->AddEventListener(netlib::ServerEventType::kConnection, [raw, name](const netlib::ServerEvent& e) {
-      auto params = protocol::ParamObject::Create();
-      params->PutUtfString("token", "dev:" + name);
-      if (e.success) raw->Login("", "", "TeenPatti", params);
-    });
-    netlib::ConfigData config;
-    config.port = server_->Port();
-    config.zone = "TeenPatti";
-    other->Connect(config);
-    EXPECT_TRUE(FramesUntil([&] {
-      other->ProcessEvents();
-      return in;
-    }));
-    return other;
+    return testsupport::SignInOther(server_->Port(), name,
+                                    [this](const auto& done) { return FramesUntil(done); });
   }
   std::string RoomState() {
     const auto room = Client().LastJoinedRoom();

@@ -161,7 +161,7 @@ class AdsFlowTest : public testsupport::ProgramFixture {
   std::unique_ptr<server::net::Server> game;
   std::optional<server::lobby::LobbyModule> lobby;
   std::unique_ptr<server::ads::AdServer> ads;
-  nettest::WorkerTokens tokens;
+  testsupport::NumberedTokens tokens;
   std::unique_ptr<LobbyStandIn> standIn;
   engine::Button* button = nullptr;
   engine::Label* description = nullptr;

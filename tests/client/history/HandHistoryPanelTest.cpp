@@ -27,7 +27,12 @@ using json = nlohmann::json;
 
 class HandHistoryPanelTest : public testsupport::TableFixture {
  protected:
-  HandHistoryPanelTest() { contributeToShuffle = true; }
+  // The contribution goes out when the client sees the countdown and counts only if it is in before the
+  // deal: ten seconds of the quick clock, however slowly the client's frames come.
+  HandHistoryPanelTest() {
+    contributeToShuffle = true;
+    game.table.countdownSeconds = 250;
+  }
 
   static constexpr int kHandFrames = 60 * 60 * 3;
 

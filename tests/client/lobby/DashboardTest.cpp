@@ -133,8 +133,11 @@ TEST_F(DashboardTest, TheTopBarShowsTheServersChipsNameAndVersion) {
 
 // Long values the server sends by name: only "chips" reaches the balance and every one is used up.
 TEST_F(DashboardTest, ChipValuesAndTheLastGameSummary) {
-  ASSERT_TRUE(Until([&] { return TextAt("Canvas/TopBar/ChipsBox/Chips") == "5,100"; }));
-  Settle(2.5f);  // the delayed chip requests are answered
+  // Every chip answer has come before the cases, or a late one would undo a case's balance: one that the
+  // day's bonus pushes and two that the lobby asks for, a second apart, after it opens.
+  ASSERT_TRUE(Until([&] { return answers.counts["chips"] == 3 && answers.counts["chips_diff"] == 1; }))
+      << answers.counts["chips"] << " chip answers";
+  EXPECT_EQ(TextAt("Canvas/TopBar/ChipsBox/Chips"), "5,100");
   EXPECT_FALSE(Shown("Canvas/LastGameSummary/Panel")) << "a new player's last game changed nothing";
   struct Case {
     const char* name;

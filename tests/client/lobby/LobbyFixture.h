@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,7 +15,6 @@
 
 #include "client/ecs/NetworkContext.h"
 #include "client/net/ConnectionSettings.h"
-#include "client/net/IdTokenProvider.h"
 #include "client/net/LoginConnectionService.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/scenes/Scenes.h"
@@ -39,36 +39,12 @@
 #include "server/store/Store.h"
 #include "tests/platform/netlib/LoopbackFixture.h"
 #include "tests/server/store/StoreFixture.h"
-#include "tests/support/ProgramFixture.h"
+#include "tests/support/SignedInFixture.h"
+#include "tests/support/TokenThreads.h"
 
 namespace lobbytest {
 
-// "dev:<name>" for every command, each from a thread of its own as the identity service answers.
-class DevTokens final : public IdTokenProvider {
- public:
-  explicit DevTokens(std::string name) : name_(std::move(name)) {}
-  ~DevTokens() override { Join(); }
-  void TokenAsync(bool, std::function<void(std::optional<std::string>)> done) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    threads_.emplace_back([done = std::move(done), token = "dev:" + name_] { done(token); });
-  }
-  void Join() {
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      threads.swap(threads_);
-    }
-    for (auto& t : threads)
-      t.join();
-  }
-
- private:
-  std::string name_;
-  std::mutex lock_;
-  std::vector<std::thread> threads_;
-};
-
-class LobbyFixture : public testsupport::ProgramFixture {
+class LobbyFixture : public testsupport::SignedInFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
@@ -107,19 +83,14 @@ class LobbyFixture : public testsupport::ProgramFixture {
     scenes::RegisterScenes(*eng);
     eng->LoadScene(scenes::kLogin);
     Frames(2);
+    contexts->network.GetGroup(NetworkMatcher::LongVar()).AddObserver(&answers);
     LoginConnectionService::singleton().Login("dev:asha");
     ASSERT_TRUE(FramesUntil([&] { return eng->ActiveSceneName() == scenes::kDashboard; }));
     Frames(2);  // the lobby's screens start and register their listeners
   }
   void TearDown() override {
-    tokens.Join();
-    Frames(1);
-    auto& login = LoginConnectionService::singleton();
-    if (login.client) login.client->Disconnect();
-    login.client.reset();
-    NetworkEntityService::singleton().SetTokenProvider(nullptr);
-    ProgramFixture::TearDown();
-    ConnectionSettings::Set(std::make_shared<ConnectionConfigs>());
+    contexts->network.GetGroup(NetworkMatcher::LongVar()).RemoveObserver(&answers);
+    TearDownSignedIn(tokens);
     server->Stop();
     service.reset();
     store.reset();
@@ -182,18 +153,7 @@ class LobbyFixture : public testsupport::ProgramFixture {
   std::unique_ptr<Player> Enter(const std::string& name) {
     auto p = std::make_unique<Player>();
     p->name = name;
-    netlib::ConfigData c;
-    c.host = "127.0.0.1";
-    c.port = server->Port();
-    c.zone = "TeenPatti";
-    p->client->Connect(c);
-    EXPECT_TRUE(p->client.WaitFor(netlib::ServerEventType::kConnection));
-    auto params = protocol::ParamObject::Create();
-    params->PutUtfString("token", "dev:" + name);
-    EXPECT_TRUE(p->client->Login("", "", "TeenPatti", params));
-    EXPECT_TRUE(p->client.WaitFor(netlib::ServerEventType::kLogin));
-    EXPECT_TRUE(p->client->JoinRoom("The Lobby"));
-    EXPECT_TRUE(p->client.WaitFor(netlib::ServerEventType::kRoomJoin));
+    netlib::test::EnterLobby(p->client, server->Port(), name);
     return p;
   }
   // Sends a lobby command as that player and returns the answer of that name (null after the wait).
@@ -218,7 +178,17 @@ class LobbyFixture : public testsupport::ProgramFixture {
   server::lobby::LobbyConfig config;
   std::unique_ptr<server::net::Server> server;
   std::shared_ptr<server::lobby::LobbyService> service;
-  DevTokens tokens{"asha"};
+  testsupport::DevTokens tokens{"dev:asha"};
+  // The number variables the lobby has made of the server's answers, by name, counted from before the
+  // sign-in (a scene's change keeps them): what a test waits for before it looks.
+  struct NumberAnswers final : ecs::IGroupObserver {
+    void OnEntityAdded(ecs::Group&, ecs::Entity& entity, int, ecs::Component*) override {
+      ++counts[static_cast<NetworkEntity&>(entity).longVar().name];
+    }
+    void OnEntityRemoved(ecs::Group&, ecs::Entity&, int, ecs::Component*) override {}
+    void OnEntityUpdated(ecs::Group&, ecs::Entity&, int, ecs::Component*, ecs::Component*) override {}
+    std::map<std::string, int> counts;
+  } answers;
 };
 
 }  // namespace lobbytest

@@ -25,6 +25,11 @@ std::vector<std::string> Recorded() {
   return all;
 }
 
+struct LagSeen final : IAnyPingPongCommandListener {
+  void OnAnyPingPongCommand(NetworkEntity*, int value) override { lags.push_back(value); }
+  std::vector<int> lags;
+};
+
 class LobbyHandlerTest : public ConnectionFixture {
  protected:
   LobbyHandlerTest() : ConnectionFixture(Recorded()) {}
@@ -56,6 +61,8 @@ class LobbyHandlerTest : public ConnectionFixture {
     return typed;
   }
   double lobbyStart = 0;
+  // A member, not a local: it outlives the frames TearDown still runs, in which more reports may come.
+  LagSeen seen;
 };
 
 TEST_F(LobbyHandlerTest, EnteringTheLobbySendsEightCommandsAtOnceAndTheChipsOneAndTwoSecondsLater) {
@@ -157,13 +164,7 @@ TEST_F(LobbyHandlerTest, AnswersItDoesNotKnowOrThatLackTheirValueAreLoggedAndMak
   EXPECT_LE(contexts->network.GetEntities().size(), before + 1) << "at most a lag report";
 }
 
-struct LagSeen final : IAnyPingPongCommandListener {
-  void OnAnyPingPongCommand(NetworkEntity*, int value) override { lags.push_back(value); }
-  std::vector<int> lags;
-};
-
 TEST_F(LobbyHandlerTest, LagReportsBecomeCommandsForTheLagWatch) {
-  LagSeen seen;
   Frames(2);  // the lobby's pipeline has started
   contexts->network.CreateEntity()->AddAnyPingPongCommandListener(&seen);
   Client().EnableLagMonitor(true, std::chrono::milliseconds(20), 1);  // the lobby's 5 s, made quick

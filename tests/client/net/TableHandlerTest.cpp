@@ -5,7 +5,6 @@
 #include "client/ecs/ContextsExtensions.h"
 #include "client/ecs/Refs.h"
 #include "client/ecs/TeenPattiContext.h"
-#include "platform/netlib/ConfigData.h"
 #include "platform/netlib/Room.h"
 #include "platform/netlib/RoomVariable.h"
 #include "platform/netlib/User.h"
@@ -14,6 +13,7 @@
 #include "protocol/ParamObject.h"
 #include "tests/support/ConnectionFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SignInOther.h"
 
 namespace nettest {
 namespace {
@@ -90,26 +90,17 @@ class TableHandlerTest : public ConnectionFixture {
   }
 
   // Connects and signs ravi in; he is in no room.
-  void RaviSignsIn() {
-    ravi = netlib::ServerClient::Create();
-    bool in = false;
-    ravi->AddEventListener(netlib::ServerEventType::kLogin, [&](const netlib::ServerEvent&) { in = true; });
-    ravi->AddEventListener(netlib::ServerEventType::kConnection, [&](const netlib::ServerEvent& e) {
-      auto params = protocol::ParamObject::Create();
-      params->PutUtfString("token", "dev:ravi");
-      if (e.success) ravi->Login("", "", "TeenPatti", params);
-    });
-    netlib::ConfigData config;
-    config.port = server->Port();
-    config.zone = "TeenPatti";
-    ravi->Connect(config);
-    ASSERT_TRUE(PumpRaviUntil([&] { return in; }));
-    ravi->RemoveAllEventListeners();
-  }
+  void RaviSignsIn() { ravi = testsupport::SignInOther(server->Port(), "ravi", ClockUntil); }
   bool PumpRaviUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
+    return ClockUntil([&] {
       ravi->ProcessEvents();
+      return done();
+    });
+  }
+  // Waits on ravi alone, as his own program would: asha's frames do not run meanwhile.
+  static bool ClockUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < until) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

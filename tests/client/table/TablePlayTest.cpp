@@ -18,6 +18,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Label.h"
 #include "platform/netlib/UserVariable.h"
+#include "protocol/ParamObject.h"
 #include "protocol/ParamValue.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TableFixture.h"
@@ -188,6 +189,26 @@ TEST_F(TablePlayTest, BadStateFromTheServerIsLoggedOnceAndLeavesTheSeatsSane) {
   EXPECT_EQ(PlayerViewHolder::Of(me->playerView().value)->profilePic->sprite.texture, before);
 }
 
+// The states of a hand's start read in one frame (a slow frame, a late batch) leave the table as they
+// leave it one a frame: the start's reset does not undo the running hand's See Cards that follows it.
+TEST_F(TablePlayTest, AHandsStatesReadInOneFrameLeaveSeeCardsOn) {
+  OpenTable();
+  TeenPattiEntity* me = NewPlayer("900", true);
+  Deliver("900", "slot", protocol::ParamValue::Int(0));
+  Deliver("900", "isActive", protocol::ParamValue::Bool(true));
+  Frames(1);
+  engine::Object& see = *PlayerViewHolder::Of(me->playerView().value)->seeCardButton;
+  for (const char* state : {"Start", "CollectBootAmount", "DistributeCards", "Running"}) {
+    auto params = protocol::ParamObject::Create();
+    params->PutUtfString("game-state", state);
+    params->PutInt("time", 0);
+    Table().CreateEntity()->AddNotification(params);
+  }
+  ASSERT_TRUE(FramesUntil([&] { return see.ActiveSelf(); }, 10));
+  Frames(3);
+  EXPECT_TRUE(see.ActiveSelf()) << "nothing after the running hand hides it";
+}
+
 // The seat's own clockwork: the turn ring over 30 s with the local alert from the half, a reset in the middle
 // of a turn, and revealed cards turning face down again after their seconds.
 TEST_F(TablePlayTest, ASeatsTurnTimerAndRevealsRunOnTheGameClock) {
@@ -270,7 +291,8 @@ TEST_F(TablePlayTest, ASeatsTurnTimerAndRevealsRunOnTheGameClock) {
 }
 
 // Two hands with bots: every frame the seats agree with the players' state, cards fly three times to
-// every seat in the hand, and no face shows before the server reveals it.
+// every seat in the hand, and no face shows before the server reveals it. The local player packs once he
+// has seen his cards: his turn outlasts any deal, and the hand does not wait for its clock.
 TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed) {
   SitDown();
   TeenPattiEntity* me = Self();
@@ -284,7 +306,8 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
   std::vector<std::pair<int, int>> landings;  // (seat, card) in the order the cards appeared
   std::map<int, std::array<bool, 3>> shown;
   std::set<std::string> turnsSeen;
-  bool countdownSeen = false, facesAtResult = false, dealt = false, ownFaces = false, asked = false;
+  bool countdownSeen = false, facesAtResult = false, dealt = false, ownFaces = false, asked = false,
+       gaveUp = false;
   // Faces are judged from this test's first deal on: a hand may be in play when we sit down, and its
   // result's faces stay until the next hand's reset of "cards" arrives, which a slow frame may read a
   // frame after the new hand's first states.
@@ -356,6 +379,11 @@ TEST_F(TablePlayTest, WatchingAHandDealsToEverySeatAndShowsFacesOnlyWhenRevealed
         if (dealt && !asked && RoomState() == "Running" && me->isPlayerActive() && !me->isPlayerPack()) {
           asked = true;
           NetworkEntityService::singleton().CreateObjectMessageEntity(CommandType::SeeCards);
+        }
+        // Seen: he leaves the hand to the bots on his next turn.
+        if (ownFaces && !gaveUp && me->isPlayerTurn() && RoomState() == "Running") {
+          gaveUp = true;
+          NetworkEntityService::singleton().CreateObjectMessageEntity(CommandType::Pack);
         }
         return !failure.empty() || (dealt && RoomState() == "Result");
       },

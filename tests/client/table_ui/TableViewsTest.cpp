@@ -35,11 +35,14 @@ TEST_F(QuickDealTest, FacesSeenDuringTheDealStayUpWhenTheirCardsLand) {
   for (const bool afterFirstLanding : {false, true}) {
     SCOPED_TRACE(afterFirstLanding ? "seen after the first card landed" : "seen before any card landed");
     PlayerViewHolder& seat = *PlayerViewHolder::Of(Self()->playerView().value);
-    // A hand the local player is dealt into, with his last card not landed yet.
+    // A hand the local player is dealt into, with his last card not landed yet. One whose cards all
+    // landed first (slow frames) is packed on his turn: the next hand comes without its turn's clock.
     ASSERT_TRUE(FramesUntil(
         [&] {
-          return RoomState() == "Running" && Self()->isPlayerActive() && !Self()->isPlayerSeen() &&
-                 !seat.cards[2]->GetObject().ActiveSelf();
+          if (RoomState() != "Running" || !Self()->isPlayerActive() || Self()->isPlayerPack()) return false;
+          if (!Self()->isPlayerSeen() && !seat.cards[2]->GetObject().ActiveSelf()) return true;
+          if (Self()->isPlayerTurn() && PanelShown()) Press(PackButton());
+          return false;
         },
         kPatientFrames));
     if (afterFirstLanding)
@@ -85,6 +88,12 @@ TEST_F(QuickDealTest, FacesSeenDuringTheDealStayUpWhenTheirCardsLand) {
 class EmptyTableTest : public testsupport::TablePlayFixture {
  protected:
   EmptyTableTest() { game.bots = 0; }
+  // Seated, and told the state the table waits in: the server's "Stop" comes after the seat, and would
+  // reset what a test set before it arrived.
+  void SitDown() {
+    TablePlayFixture::SitDown();
+    ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/WaitingPanel")->ActiveSelf(); }));
+  }
   engine::Object& Pot() { return *Find("Canvas/Table/PotAmount"); }
   // The pill is drawn; and its text with it, or nothing at all.
   bool PillShown() {

@@ -21,7 +21,9 @@
 
 namespace netlib::test {
 
-inline constexpr auto kWait = std::chrono::seconds(5);
+// The bound of a wait for the server: it only ends a test that would otherwise hang, so it is far beyond
+// what an answer takes on a loaded machine under a sanitizer.
+inline constexpr auto kWait = std::chrono::minutes(1);
 
 // Calls ProcessEvents until pred holds or the time is up.
 inline bool PumpUntil(const std::vector<ServerClient*>& clients, const std::function<bool()>& pred,
@@ -68,6 +70,38 @@ struct RecordingClient {
     return PumpUntil({client.get()}, [&] { return Count(type) >= count; });
   }
 };
+
+// Connects `c` to the server on `port` and signs in with the development token "dev:<name>"; false (and a
+// test failure) when the connection or the login does not come.
+inline bool SignIn(RecordingClient& c, std::uint16_t port, const std::string& name) {
+  ConfigData config;
+  config.host = "127.0.0.1";
+  config.port = port;
+  config.zone = "TeenPatti";
+  c->Connect(config);
+  if (!c.WaitFor(ServerEventType::kConnection) || !c.Of(ServerEventType::kConnection).back().success) {
+    ADD_FAILURE() << name << " could not connect";
+    return false;
+  }
+  auto params = protocol::ParamObject::Create();
+  params->PutUtfString("token", "dev:" + name);
+  if (!c->Login("", "", config.zone, params) || !c.WaitFor(ServerEventType::kLogin)) {
+    ADD_FAILURE() << name << " was not signed in";
+    return false;
+  }
+  return true;
+}
+
+// Signs in as SignIn does, then joins "The Lobby".
+inline bool EnterLobby(RecordingClient& c, std::uint16_t port, const std::string& name) {
+  if (!SignIn(c, port, name)) return false;
+  const auto joins = c.Count(ServerEventType::kRoomJoin);
+  if (!c->JoinRoom("The Lobby") || !c.WaitFor(ServerEventType::kRoomJoin, joins + 1)) {
+    ADD_FAILURE() << name << " did not enter the lobby";
+    return false;
+  }
+  return true;
+}
 
 class LoopbackTest : public ::testing::Test {
  protected:
@@ -131,18 +165,7 @@ class LoopbackTest : public ::testing::Test {
 
   // Connects, logs in as name and, unless told otherwise, joins "The Lobby".
   void Enter(RecordingClient& c, const std::string& name, bool joinLobby = true) {
-    c->Connect(Config());
-    ASSERT_TRUE(c.WaitFor(ServerEventType::kConnection));
-    ASSERT_TRUE(c.Of(ServerEventType::kConnection).back().success);
-    auto params = protocol::ParamObject::Create();
-    params->PutUtfString("token", "dev:" + name);
-    ASSERT_TRUE(c->Login("", "", c->Config().zone, params));
-    ASSERT_TRUE(c.WaitFor(ServerEventType::kLogin));
-    if (joinLobby) {
-      const auto joins = c.Count(ServerEventType::kRoomJoin);
-      ASSERT_TRUE(c->JoinRoom("The Lobby"));
-      ASSERT_TRUE(c.WaitFor(ServerEventType::kRoomJoin, joins + 1));
-    }
+    ASSERT_TRUE(joinLobby ? EnterLobby(c, port_, name) : SignIn(c, port_, name));
   }
 
   void JoinTable(RecordingClient& c, const std::string& table) {

@@ -108,16 +108,7 @@ class GameFixture : public ::testing::Test {
     clients_.push_back(std::make_unique<RecordingClient>());
     RecordingClient& c = *clients_.back();
     names_[&c] = name;
-    netlib::ConfigData config;
-    config.host = "127.0.0.1";
-    config.port = server_->Port();
-    config.zone = "TeenPatti";
-    c->Connect(config);
-    EXPECT_TRUE(c.WaitFor(ServerEventType::kConnection));
-    auto params = protocol::ParamObject::Create();
-    params->PutUtfString("token", "dev:" + name);
-    EXPECT_TRUE(c->Login("", "", "TeenPatti", params));
-    EXPECT_TRUE(c.WaitFor(ServerEventType::kLogin));
+    netlib::test::SignIn(c, server_->Port(), name);
     return c;
   }
 
@@ -171,7 +162,7 @@ class GameFixture : public ::testing::Test {
       out.push_back(c->get());
     return out;
   }
-  bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = netlib::test::kWait) {
     return PumpUntil(Raw(All()), pred, timeout);
   }
 

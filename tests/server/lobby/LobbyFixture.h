@@ -77,18 +77,7 @@ class LobbyFixture : public ::testing::Test {
   virtual void Configure(LobbyConfig&) {}
 
   void Enter(RecordingClient& c, const std::string& name) {
-    netlib::ConfigData config;
-    config.host = "127.0.0.1";
-    config.port = server_->Port();
-    config.zone = "TeenPatti";
-    c->Connect(config);
-    ASSERT_TRUE(c.WaitFor(ServerEventType::kConnection));
-    auto params = protocol::ParamObject::Create();
-    params->PutUtfString("token", "dev:" + name);
-    ASSERT_TRUE(c->Login("", "", "TeenPatti", params));
-    ASSERT_TRUE(c.WaitFor(ServerEventType::kLogin));
-    ASSERT_TRUE(c->JoinRoom("The Lobby"));
-    ASSERT_TRUE(c.WaitFor(ServerEventType::kRoomJoin));
+    ASSERT_TRUE(netlib::test::EnterLobby(c, server_->Port(), name));
     names_[&c] = name;
   }
 

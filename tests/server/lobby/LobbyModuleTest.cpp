@@ -91,18 +91,7 @@ TEST_F(LobbyModuleTest, AProfilePictureComesFromThePictureServerUnlessTheConfigu
     server->Start();
 
     netlib::test::RecordingClient guest;
-    netlib::ConfigData config;
-    config.host = "127.0.0.1";
-    config.port = server->Port();
-    config.zone = "TeenPatti";
-    guest->Connect(config);
-    ASSERT_TRUE(guest.WaitFor(ServerEventType::kConnection));
-    auto login = protocol::ParamObject::Create();
-    login->PutUtfString("token", "dev:guest");
-    ASSERT_TRUE(guest->Login("", "", "TeenPatti", login));
-    ASSERT_TRUE(guest.WaitFor(ServerEventType::kLogin));
-    ASSERT_TRUE(guest->JoinRoom("The Lobby"));
-    ASSERT_TRUE(guest.WaitFor(ServerEventType::kRoomJoin));
+    ASSERT_TRUE(netlib::test::EnterLobby(guest, server->Port(), "guest"));
     auto ask = protocol::ParamObject::Create();
     ask->PutUtfString("token", "dev:guest");
     ASSERT_TRUE(guest->SendExtensionRequest("control.fetch_profile", ask, guest->GetRoomByName("The Lobby")));

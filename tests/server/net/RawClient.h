@@ -26,6 +26,10 @@ namespace server::net::test {
 
 class RawClient {
  public:
+  // How long a wait for the server lasts at most: it only ends a test that would otherwise hang, so it is
+  // far beyond what any answer takes on a loaded machine under a sanitizer.
+  static constexpr std::chrono::milliseconds kPatience = std::chrono::minutes(1);
+
   explicit RawClient(std::uint16_t port, int receiveBuffer = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
@@ -55,7 +59,7 @@ class RawClient {
   }
 
   // The next message, or empty on time-out or when the server closed the connection (then Closed()).
-  std::optional<protocol::Message> Next(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  std::optional<protocol::Message> Next(std::chrono::milliseconds timeout = kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       std::string_view body;
@@ -83,7 +87,7 @@ class RawClient {
 
   // The next message of the given type, skipping others.
   std::optional<protocol::Message> NextOf(protocol::MessageType type,
-                                          std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+                                          std::chrono::milliseconds timeout = kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
       auto m = Next(
@@ -95,7 +99,7 @@ class RawClient {
   }
 
   // Reads until the server closes; true when it did within the time.
-  bool WaitClosed(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  bool WaitClosed(std::chrono::milliseconds timeout = kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!closed_ && std::chrono::steady_clock::now() < deadline) {
       Next(
@@ -113,8 +117,8 @@ class RawClient {
     return answer && answer->body->GetBool(protocol::field::kOk);
   }
 
-  bool Login(const std::string& name) {
-    if (!Handshake()) return false;
+  // Sends the login of `name` with its development token (after the handshake); the answer is the caller's.
+  bool SendLogin(const std::string& name) {
     auto m = protocol::NewMessage(protocol::MessageType::kLogin);
     m->PutUtfString(protocol::field::kZone, "TeenPatti");
     m->PutUtfString(protocol::field::kUserName, "");
@@ -122,7 +126,11 @@ class RawClient {
     auto params = protocol::ParamObject::Create();
     params->PutUtfString("token", "dev:" + name);
     m->PutParamObject(protocol::field::kParams, params);
-    return Send(*m) && NextOf(protocol::MessageType::kLoginAnswer).has_value();
+    return Send(*m);
+  }
+
+  bool Login(const std::string& name) {
+    return Handshake() && SendLogin(name) && NextOf(protocol::MessageType::kLoginAnswer).has_value();
   }
 
   bool PingPong(std::int32_t seq = 7) {

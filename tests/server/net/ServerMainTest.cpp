@@ -60,9 +60,9 @@ std::string ReadUntilEndOrReady(const Process& p) {
   return text;
 }
 
-// The port of the "teenpatti-server identity on http://HOST:PORT" line, or 0 if the process ends first.
-std::uint16_t ReadIdentityPort(const Process& p) {
-  const std::string prefix = "teenpatti-server identity on ";
+// The port at the end of the first line that starts with `prefix` ("...HOST:PORT"), or 0 if the process
+// ends first.
+std::uint16_t ReadPortAfter(const Process& p, const std::string& prefix) {
   char line[512] = {};
   while (fgets(line, sizeof line, p.out)) {
     const std::string text = line;
@@ -72,18 +72,11 @@ std::uint16_t ReadIdentityPort(const Process& p) {
   }
   return 0;
 }
-
-// The port of the "teenpatti-server listening on HOST:PORT" line, or 0 if the process ends first.
 std::uint16_t ReadPort(const Process& p) {
-  const std::string prefix = "teenpatti-server listening on ";
-  char line[512] = {};
-  while (fgets(line, sizeof line, p.out)) {
-    const std::string text = line;
-    if (text.rfind(prefix, 0) != 0) continue;
-    const auto colon = text.rfind(':');
-    return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(text.c_str() + colon + 1));
-  }
-  return 0;
+  return ReadPortAfter(p, "teenpatti-server listening on ");
+}
+std::uint16_t ReadIdentityPort(const Process& p) {
+  return ReadPortAfter(p, "teenpatti-server identity on ");
 }
 
 class ServerMainTest : public ::testing::TestWithParam<int> {};

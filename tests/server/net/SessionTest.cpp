@@ -1,11 +1,10 @@
 #include "server/net/Session.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
-#include <mutex>
-#include <sstream>
+#include <chrono>
 #include <thread>
 
 #include "RawClient.h"
@@ -35,8 +34,7 @@ class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     logger_ = spdlog::default_logger();
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", log_));
     ServerConfig config;
     config.port = 0;
     config.limits.maxFrameBytes = 4096;
@@ -67,9 +65,21 @@ class SessionTest : public ::testing::Test {
     server_->Stop();
     spdlog::set_default_logger(logger_);
   }
+  // What the server logged so far (its threads go on writing while the test reads).
   std::string Log() {
-    spdlog::default_logger()->flush();
-    return log_.str();
+    std::string all;
+    for (const std::string& line : log_->last_formatted())
+      all += line;
+    return all;
+  }
+  // Waits for a line the server writes on one of its threads.
+  bool Logged(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (Log().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
   }
   // The server closes the connection after telling why.
   static void ExpectClosedWith(RawClient& c, const std::string& reason) {
@@ -79,7 +89,8 @@ class SessionTest : public ::testing::Test {
     EXPECT_TRUE(c.WaitClosed());
   }
 
-  std::ostringstream log_;
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> log_ =
+      std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096);
   std::shared_ptr<spdlog::logger> logger_;
   std::unique_ptr<Server> server_;
 };
@@ -108,7 +119,7 @@ TEST_F(SessionTest, BadFramesCloseOnlyTheirConnectionWithALoggedReason) {
     ASSERT_TRUE(client.Handshake()) << c.name;
     ASSERT_TRUE(client.SendBytes(c.bytes)) << c.name;
     ExpectClosedWith(client, "protocol");
-    EXPECT_NE(Log().find(c.logged), std::string::npos) << c.name << "\n" << Log();
+    EXPECT_TRUE(Logged(c.logged)) << c.name << "\n" << Log();
   }
   // A frame cut off by the end of the stream is logged too.
   {
@@ -116,8 +127,7 @@ TEST_F(SessionTest, BadFramesCloseOnlyTheirConnectionWithALoggedReason) {
     ASSERT_TRUE(client.Handshake());
     client.SendBytes(Frame(std::string(100, 'x')).substr(0, 50));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_NE(Log().find("truncated frame (46 of 100 body bytes)"), std::string::npos) << Log();
+  EXPECT_TRUE(Logged("truncated frame (46 of 100 body bytes)")) << Log();
 
   EXPECT_TRUE(bystander.PingPong());
 }
@@ -248,11 +258,7 @@ TEST_F(SessionTest, AClientThatDoesNotReadIsDroppedNotBufferedFor) {
   flood->PutUtfString(fd::kCmd, "flood");
   flood->PutParamObject(fd::kParams, protocol::ParamObject::Create());
   ASSERT_TRUE(sluggard.Send(*flood));  // about 6 MB of answers, never read
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Log().find("is not reading") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_NE(Log().find("closing: the client is not reading"), std::string::npos) << Log();
+  EXPECT_TRUE(Logged("closing: the client is not reading")) << Log();
   EXPECT_TRUE(sluggard.WaitClosed(std::chrono::seconds(10)));
   EXPECT_TRUE(bystander.PingPong());
   EXPECT_EQ(server_->GetZone().FindUserByName("sluggard"), nullptr);

@@ -154,14 +154,7 @@ TEST_F(ZoneAccessTest, TheLoginAnswerListsOnlyRoomsJoinableByName) {
 
   RawClient client(server_->Port());
   ASSERT_TRUE(client.Handshake());
-  auto login = protocol::NewMessage(MessageType::kLogin);
-  login->PutUtfString(fd::kZone, "TeenPatti");
-  login->PutUtfString(fd::kUserName, "");
-  login->PutUtfString(fd::kPassword, "");
-  auto params = protocol::ParamObject::Create();
-  params->PutUtfString("token", "dev:asha");
-  login->PutParamObject(fd::kParams, params);
-  ASSERT_TRUE(client.Send(*login));
+  ASSERT_TRUE(client.SendLogin("asha"));
   auto answer = client.NextOf(MessageType::kLoginAnswer);
   ASSERT_TRUE(answer.has_value()) << "login answered";
   std::vector<std::string> listed;
@@ -187,14 +180,7 @@ TEST_F(ZoneAccessTest, ALoginThatCannotBeAnsweredIsRefusedAndUndone) {
   server_->Start();
   RawClient client(server_->Port());
   ASSERT_TRUE(client.Handshake());
-  auto login = protocol::NewMessage(MessageType::kLogin);
-  login->PutUtfString(fd::kZone, "TeenPatti");
-  login->PutUtfString(fd::kUserName, "");
-  login->PutUtfString(fd::kPassword, "");
-  auto params = protocol::ParamObject::Create();
-  params->PutUtfString("token", "dev:asha");
-  login->PutParamObject(fd::kParams, params);
-  ASSERT_TRUE(client.Send(*login));
+  ASSERT_TRUE(client.SendLogin("asha"));
   auto error = client.NextOf(MessageType::kLoginError);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->body->GetInt(fd::kCode), static_cast<std::int32_t>(protocol::ErrorCode::kLoginRefused));
