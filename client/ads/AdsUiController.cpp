@@ -71,6 +71,21 @@ void AdsUiController::RewardedAdsClick() {
   features::ads::Extensions::CreateShowRewardedVideoEntity(contexts().ads);
 }
 
+void AdsUiController::Relabel() {
+  if (nextReward < 0) return;  // no answer yet: the builder's text stands
+  if (buttonDescription != nullptr)
+    buttonDescription->SetText(WithNumber(
+        LanguageManager::GetString("btn_watch_video", "Watch video and get {0} chips"), nextReward));
+  if (remainingLabel != nullptr)
+    remainingLabel->SetText(WithNumber(LanguageManager::GetString("ads_videos_left", "{0} videos left today"),
+                                       std::max(0, remainingVideoCount)));
+  if (rewardDescription != nullptr && lastReward > 0)
+    rewardDescription->SetText(
+        WithNumber(LanguageManager::GetString("msg_video_reward",
+                                              "Congratulations!! You earned video reward of {0} coins."),
+                   lastReward));
+}
+
 void AdsUiController::OnAnyObjectVar(NetworkEntity* entity, const std::string& key,
                                      const ParamObjectPtr& value) {
   if (key != "video_fetch") return;
@@ -84,21 +99,13 @@ void AdsUiController::OnAnyObjectVar(NetworkEntity* entity, const std::string& k
     engine::Log::Error("video_fetch: the server's answer is unreadable ({}); nothing changes", e.what());
     return;
   }
-  if (buttonDescription != nullptr)
-    buttonDescription->SetText(WithNumber(
-        LanguageManager::GetString("btn_watch_video", "Watch video and get {0} chips"), vm.nextReward));
+  nextReward = vm.nextReward;
   remainingVideoCount = vm.remainingVideos;
-  if (remainingLabel != nullptr)
-    remainingLabel->SetText(WithNumber(LanguageManager::GetString("ads_videos_left", "{0} videos left today"),
-                                       std::max(0, vm.remainingVideos)));
+  if (vm.reward > 0) lastReward = vm.reward;
+  Relabel();
   if (vm.reward > 0) {
     contexts().network.CreateEntity()->AddLongVar("chips", vm.newChips);
     if (rewardPanel != nullptr) rewardPanel->SetActive(true);
-    if (rewardDescription != nullptr)
-      rewardDescription->SetText(
-          WithNumber(LanguageManager::GetString("msg_video_reward",
-                                                "Congratulations!! You earned video reward of {0} coins."),
-                     vm.reward));
   }
   if (vm.remainingVideos <= 0 && videoButton != nullptr) videoButton->interactable = false;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/ecs/NetworkContext.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/fwd.h"
 
@@ -19,7 +20,7 @@ class Contexts;
 // which makes the reward panel ("Canvas/VideoRewardPanel", hidden) and this controller
 // ("Canvas/AdsUiController") and binds the button's tap to RewardedAdsClick. Build it before the
 // toast and loading overlay, so those stay on top.
-class AdsUiController final : public engine::Component, public IAnyObjectVarListener {
+class AdsUiController final : public engine::Component, public IAnyObjectVarListener, public ILocalisedView {
  public:
   static AdsUiController& Build(engine::Engine& engine, engine::Object& canvas, engine::Button& videoButton,
                                 engine::Label& buttonDescription, engine::Label* remainingLabel = nullptr);
@@ -30,11 +31,15 @@ class AdsUiController final : public engine::Component, public IAnyObjectVarList
   engine::Label* rewardDescription = nullptr;
   engine::Label* remainingLabel = nullptr;  // "{0} videos left today", when the lobby has one
   std::int32_t remainingVideoCount = 0;
+  std::int64_t nextReward = -1;  // from the last answer; -1 until one came
+  std::int64_t lastReward = 0;
 
   void RewardedAdsClick();
   void OnAnyObjectVar(NetworkEntity* entity, const std::string& key, const ParamObjectPtr& value) override;
   // The contexts it reads and writes; the shared ones unless a test gives others.
   void SetContexts(Contexts& contexts) { _contexts = &contexts; }
+  // Writes the texts of the last answer again in the language now chosen.
+  void Relabel() override;
 
  protected:
   void Start() override;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "client/ecs/NetworkContext.h"
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "client/lobby/PlayerRankDetail.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 

@@ -4,7 +4,7 @@
 
 #include "client/ecs/NetworkContext.h"
 #include "client/lobby/DailyBonus.h"
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "client/lobby/Contests.h"
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Component.h"
 
 namespace engine {

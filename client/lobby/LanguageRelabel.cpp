@@ -1,6 +1,6 @@
 #include "client/lobby/LanguageRelabel.h"
 
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "client/services/language/LanguageManager.h"
 #include "client/services/language/LanguageText.h"
 #include "platform/engine/Engine.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "client/lobby/PendingRequestItem.h"
 #include "platform/engine/Component.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "client/lobby/PlayerRankDetail.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/ecs/NetworkContext.h"
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 

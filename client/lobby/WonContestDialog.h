@@ -3,7 +3,7 @@
 
 #include "client/ecs/NetworkContext.h"
 #include "client/lobby/ContestWonVM.h"
-#include "client/lobby/ILocalisedView.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Component.h"
 
 namespace engine {

@@ -11,6 +11,8 @@
 #include "client/ads/ShowAdsSystem.h"
 #include "client/ecs/AdsContext.h"
 #include "client/ecs/NetworkContext.h"
+#include "client/services/language/ILocalisedView.h"
+#include "client/services/language/LanguageManager.h"
 #include "client/services/screens/ScreenKit.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Label.h"
@@ -125,6 +127,20 @@ TEST_F(AdsScreensTest, APaymentUpdatesTheChipsAndOpensThePanelAndBadAnswersChang
   EXPECT_EQ(std::string(description->Text()), before);
   EXPECT_EQ(ChipsEntities(), 1);
   EXPECT_EQ(ui->remainingVideoCount, 0);
+}
+
+TEST_F(AdsScreensTest, TheAnswersTextsFollowALanguageSwitch) {
+  Answer(R"({"reward":500,"nextReward":300,"remainingVideos":2,"newChips":5500})");
+  LanguageManager::SetLanguage(common::language::Language::Hindi);
+  // What the lobby does on a switch: every view that writes its own texts writes them again.
+  for (ILocalisedView* view : eng->FindAllOfType<ILocalisedView>())
+    view->Relabel();
+  const std::string button(description->Text());
+  const std::string reward(ui->rewardDescription->Text());
+  LanguageManager::SetLanguage(common::language::Language::English);
+  EXPECT_NE(button.find("वीडियो देखें और 300 चिप्स"), std::string::npos) << button;
+  EXPECT_EQ(reward.find("Congratulations"), std::string::npos) << reward;
+  EXPECT_NE(reward.find("500"), std::string::npos) << reward;
 }
 
 TEST_F(AdsScreensTest, ShowRequestsAreConsumedAndOneWithBothFlagsShowsOnlyTheInterstitial) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// A lobby view whose texts come from code: it writes them again, in the language now chosen, when the
+// A view whose texts come from code: it writes them again, in the language now chosen, when the
 // player switches the language.
 class ILocalisedView {
  public:
