@@ -8,6 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/files/AtomicFile.h"
 #include "protocol/fairness/MixShuffle.h"
 
 namespace fair = protocol::fairness;
@@ -140,29 +141,5 @@ bool WitnessFile::Save(const std::filesystem::path& file, const std::string& use
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   const std::string content = Write(hands, user);
-  // A name of this process's and this call's own: two clients writing at once never share a file.
-  static std::atomic<unsigned> calls{0};
-  const std::string temporary =
-      file.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(calls++);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    error = std::string("cannot create ") + temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = true;
-  std::size_t written = 0;
-  while (ok && written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
-    error = std::string("cannot write ") + file.string() + ": " + std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return files::WriteAtomically(file, content, error);
 }

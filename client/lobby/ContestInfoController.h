@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "client/ecs/NetworkContext.h"
-#include "client/services/language/ILocalisedView.h"
 #include "client/lobby/PlayerRankDetail.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "client/services/language/ILocalisedView.h"
 #include "client/lobby/PendingRequestItem.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Component.h"
 
 namespace engine {

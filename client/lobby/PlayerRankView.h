@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "client/services/language/ILocalisedView.h"
 #include "client/lobby/PlayerRankDetail.h"
+#include "client/services/language/ILocalisedView.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/files/AtomicFile.h"
 
 namespace engine {
 
@@ -91,37 +92,11 @@ void Preferences::DeleteAll() {
 bool Preferences::Save() {
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
   // Invalid UTF-8 in a string is replaced rather than making the whole file unwritable.
-  std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Log::Error("cannot write preferences to {}", tmp.string());
-    return false;
-  }
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    Log::Error("cannot write preferences to {}", tmp.string());
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  std::filesystem::rename(tmp, file_, ec);
-  if (ec) {
-    Log::Error("cannot replace preferences file {}: {}", file_.string(), ec.message());
+  const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string error;
+  if (!files::WriteAtomically(file_, text, error)) {
+    Log::Error("cannot write preferences: {}", error);
     return false;
   }
   return true;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/files/AtomicFile.h"
+
 namespace platform::identity {
 
 using nlohmann::json;
@@ -158,28 +160,9 @@ bool SessionFile::Replace(const Stored& session, std::string& error) const {
   const std::string content =
       json{{"version", 1}, {"refreshToken", session.refreshToken}, {"user", ProfileJson(session.user)}}.dump(
           -1, ' ', false, json::error_handler_t::replace);
-  // A name of this process's and this call's own: two clients writing at once never share a file.
-  static std::atomic<unsigned> calls{0};
-  const std::filesystem::path temporary =
-      path.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(calls++);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    error = "cannot store the session in " + directory.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = ::fchmod(fd, 0600) == 0;
-  std::size_t written = 0;
-  while (ok && written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot store the session in " + path.string() + ": " + std::strerror(errno);
-    ::unlink(temporary.c_str());
+  std::string why;
+  if (!files::WriteAtomically(path, content, why)) {
+    error = "cannot store the session in " + directory.string() + ": " + why;
     return false;
   }
   return true;

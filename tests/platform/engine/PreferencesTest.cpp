@@ -34,7 +34,9 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
   EXPECT_EQ(again.GetInt("Language"), 2);
   EXPECT_FLOAT_EQ(again.GetFloat("volume"), 0.25f);
   EXPECT_EQ(again.GetString("userName"), "+91 98765");
-  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp")) << "the temporary file is renamed away";
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << "the temporary file is renamed away: " << entry.path();
   again.DeleteKey("Language");
   EXPECT_FALSE(engine::Preferences(file).HasKey("Language"));
 }
