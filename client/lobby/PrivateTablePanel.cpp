@@ -5,7 +5,7 @@
 #include "client/ecs/Contexts.h"
 #include "client/ecs/TeenPattiContext.h"
 #include "client/lobby/CustomToggle.h"
-#include "client/net/BaseResponse.h"
+#include "client/net/BootAmountsAnswer.h"
 #include "client/net/NetworkEntityService.h"
 #include "client/net/NetworkExtension.h"
 #include "client/services/audio/AudioService.h"
@@ -62,14 +62,8 @@ void PrivateTablePanel::Refresh() {
 
 void PrivateTablePanel::OnAnyObjectVar(NetworkEntity*, const std::string& key, const ParamObjectPtr& value) {
   if (key != "fetch_boot_amounts") return;
-  const std::string* text = value ? value->FindUtfString("value") : nullptr;
-  std::string error;
-  auto boots = text != nullptr ? ReadJsonArray<std::vector<BootAmount>>(*text, "the boot amounts", &error)
-                               : std::nullopt;
-  if (!boots) {
-    engine::Log::Error("{}", text != nullptr ? error : "The boot amounts carry no \"value\" text");
-    return;  // the choice stays as it was; Create waits for boots that make sense
-  }
+  auto boots = ReadBootAmounts(value);
+  if (!boots) return;  // the choice stays as it was; Create waits for boots that make sense
   const std::int64_t before = ChosenBoot();
   boots_ = std::move(*boots);
   std::sort(boots_.begin(), boots_.end(), [](const auto& a, const auto& b) { return a.boot < b.boot; });

@@ -4,7 +4,7 @@
 
 #include "client/ecs/Contexts.h"
 #include "client/ecs/TeenPattiContext.h"
-#include "client/net/BaseResponse.h"
+#include "client/net/BootAmountsAnswer.h"
 #include "client/services/language/LanguageManager.h"
 #include "client/services/screens/Loading.h"
 #include "client/services/screens/Toast.h"
@@ -63,14 +63,8 @@ void BootAmountManager::OnAnyObjectVar(NetworkEntity* entity, const std::string&
                                        const ParamObjectPtr& value) {
   if (varName != "fetch_boot_amounts") return;
   entity->isDestroy(true);
-  const std::string* text = value ? value->FindUtfString("value") : nullptr;
-  std::string error;
-  auto boots = text != nullptr ? ReadJsonArray<std::vector<BootAmount>>(*text, "the boot amounts", &error)
-                               : std::nullopt;
-  if (!boots) {
-    engine::Log::Error("{}", text != nullptr ? error : "The boot amounts carry no \"value\" text");
-    boots.emplace();  // the panel opens without tables rather than waiting for ever
-  }
+  auto boots = ReadBootAmounts(value);
+  if (!boots) boots.emplace();  // the panel opens without tables rather than waiting for ever
   _bootAmounts = std::move(*boots);
   TryFinishLoading();
 }
