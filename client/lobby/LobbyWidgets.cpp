@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/lobby/CustomToggle.h"
+#include "client/services/language/ILocalisedView.h"
 #include "client/services/language/LanguageManager.h"
 #include "client/services/screens/BackKeyDialog.h"
 #include "platform/engine/AnimationPlayer.h"
@@ -71,6 +72,20 @@ engine::Object& Gradient(engine::Engine& engine, engine::Object& parent, std::st
   return area;
 }
 
+namespace {
+
+// A field's hint, written again in the language chosen on a switch.
+class PlaceholderText final : public engine::Component, public ILocalisedView {
+ public:
+  engine::TextInput* input = nullptr;
+  std::string key, fallback;
+  void Relabel() override {
+    if (input != nullptr) input->SetPlaceholder(LanguageManager::GetString(key, fallback));
+  }
+};
+
+}  // namespace
+
 engine::TextInput& Field(engine::Engine& engine, engine::Object& parent, std::string_view name, float x,
                          float y, float w, float h, std::string_view placeholderKey,
                          std::string_view placeholderFallback) {
@@ -81,7 +96,11 @@ engine::TextInput& Field(engine::Engine& engine, engine::Object& parent, std::st
   input.Placeholder().SetFontSize(24);
   // The localised text may open with a font tag.
   input.Placeholder().SetRichText(true);
-  input.SetPlaceholder(LanguageManager::GetString(placeholderKey, placeholderFallback));
+  auto& hint = box.GetObject().AddComponent<PlaceholderText>();
+  hint.input = &input;
+  hint.key = placeholderKey;
+  hint.fallback = placeholderFallback;
+  hint.Relabel();
   return input;
 }
 

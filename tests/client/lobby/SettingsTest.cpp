@@ -7,6 +7,7 @@
 #include "platform/engine/AnimationPlayer.h"
 #include "platform/engine/AppInfo.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/TextInput.h"
 #include "platform/engine/UrlOpener.h"
 #include "tests/client/lobby/LobbyFixture.h"
 
@@ -74,12 +75,13 @@ TEST_F(SettingsTest, SwitchingTheLanguageRelabelsTheWholeSceneAtOnce) {
     const char* dailyBonus;
     const char* title;
     const char* on;
+    const char* codeHint;
   };
   const Case cases[] = {
-      {"btnLanguage2", 2, "<font=NotoSansDevanagari>", "दैनिक बोनस", "सेटिंग्स", "चालू"},
-      {"btnLanguage1", 1, "<font=NotoSansGujarati>", "દૈનિક બોનસ", "સેટિંગ્સ", "ચાલુ"},
-      {"btnLanguage3", 3, "<font=NotoSansDevanagari>", "दैनिक बोनस", "सेटिंग्ज", "चालू"},
-      {"btnLanguage0", 0, "<font=NotoSans>", "Daily Bonus", "Settings", "On"},
+      {"btnLanguage2", 2, "<font=NotoSansDevanagari>", "दैनिक बोनस", "सेटिंग्स", "चालू", "कोड डालिए"},
+      {"btnLanguage1", 1, "<font=NotoSansGujarati>", "દૈનિક બોનસ", "સેટિંગ્સ", "ચાલુ", "કોડ લખો"},
+      {"btnLanguage3", 3, "<font=NotoSansDevanagari>", "दैनिक बोनस", "सेटिंग्ज", "चालू", "कोड टाका"},
+      {"btnLanguage0", 0, "<font=NotoSans>", "Daily Bonus", "Settings", "On", "Enter code"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -89,6 +91,10 @@ TEST_F(SettingsTest, SwitchingTheLanguageRelabelsTheWholeSceneAtOnce) {
     EXPECT_EQ(TextAt("Canvas/Actions/btnDailyBonus/Text"), font + c.dailyBonus);
     EXPECT_EQ(TextAt(std::string(kPanel) + "/Title"), font + c.title);
     EXPECT_EQ(TextAt(std::string(kPanel) + "/toggleVibrate/txtOn"), font + c.on);
+    EXPECT_EQ(
+        Find("Canvas/PrivateTable/Panel/inputCode")->GetComponent<engine::TextInput>()->Placeholder().Text(),
+        font + c.codeHint)
+        << "a field's hint follows too";
     EXPECT_EQ(TextAt("Canvas/GameScrollView/Cell0/StatusBand/txtBottomLine"),
               LanguageManager::GetString("contest_running", "Running - tap to play"));
     EXPECT_EQ(TextAt("Canvas/NewsTicker/Text"), "Fresh news from the server") << "the server's text stays";
